@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Exit statuses of orv-cli.
+enum CliExit {
+    EXIT_DONE = 0,
+    EXIT_FINDINGS = 1,
+    EXIT_BAD_INPUT = 2,
+    EXIT_USAGE = 64,
+};
+
+// The words after the command name, split into options and positional arguments.
+struct CliArguments {
+    std::vector<std::string> positional;
+    std::string library; // --library PATH, empty when not given
+    std::vector<std::pair<std::string, std::string>> options; // other --name VALUE pairs
+    std::vector<std::string> flags;                            // other --name words
+    // The value of --name, or empty.
+    std::string Option(const std::string& name) const;
+    bool HasOption(const std::string& name) const;
+    bool HasFlag(const std::string& name) const;
+};
+
+// Each command: its name, the usage line, the options that take a value, and its runner.
+struct CliCommand {
+    const char* name;
+    const char* usage;
+    std::vector<std::string> valueOptions;
+    std::vector<std::string> flagOptions;
+    int (*run)(const CliArguments& arguments);
+};
+
+const std::vector<CliCommand>& CliCommands();
+
+int RunLibraryCommand(const CliArguments& arguments);
+int RunXmlCommand(const CliArguments& arguments);

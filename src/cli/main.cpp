@@ -1,0 +1,94 @@
+// orv-cli: headless access to the core for scripts and tests.
+#include "cli/commands.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+const std::vector<CliCommand>& CliCommands() {
+    static const std::vector<CliCommand> commands = {
+        {"library", "orv-cli library [--library PATH]", {"--library"}, {}, RunLibraryCommand},
+        {"xml", "orv-cli xml FILE", {}, {}, RunXmlCommand},
+    };
+    return commands;
+}
+
+std::string CliArguments::Option(const std::string& name) const {
+    for (const auto& [key, value] : options) {
+        if (key == name) {
+            return value;
+        }
+    }
+    return {};
+}
+
+bool CliArguments::HasOption(const std::string& name) const {
+    return std::any_of(options.begin(), options.end(),
+                       [&](const auto& option) { return option.first == name; });
+}
+
+bool CliArguments::HasFlag(const std::string& name) const {
+    return std::find(flags.begin(), flags.end(), name) != flags.end();
+}
+
+namespace {
+
+void PrintUsage() {
+    std::fprintf(stderr, "usage:\n");
+    for (const CliCommand& command : CliCommands()) {
+        std::fprintf(stderr, "  %s\n", command.usage);
+    }
+}
+
+// Splits the words after the command; false (with a message) when a word is not understood.
+bool ParseArguments(const CliCommand& command, int argc, char** argv, CliArguments& parsed) {
+    for (int i = 0; i < argc; ++i) {
+        std::string word = argv[i];
+        bool takesValue = std::find(command.valueOptions.begin(), command.valueOptions.end(),
+                                    word) != command.valueOptions.end();
+        bool isFlag = std::find(command.flagOptions.begin(), command.flagOptions.end(), word) !=
+                      command.flagOptions.end();
+        if (takesValue) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "orv-cli %s: %s needs a value\n", command.name,
+                             word.c_str());
+                return false;
+            }
+            if (word == "--library") {
+                parsed.library = argv[++i];
+            } else {
+                parsed.options.emplace_back(word, argv[++i]);
+            }
+        } else if (isFlag) {
+            parsed.flags.push_back(word);
+        } else if (word.size() > 1 && word[0] == '-') {
+            std::fprintf(stderr, "orv-cli %s: unknown option %s\n", command.name, word.c_str());
+            return false;
+        } else {
+            parsed.positional.push_back(word);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        PrintUsage();
+        return EXIT_USAGE;
+    }
+    for (const CliCommand& command : CliCommands()) {
+        if (std::strcmp(argv[1], command.name) == 0) {
+            CliArguments arguments;
+            if (!ParseArguments(command, argc - 2, argv + 2, arguments)) {
+                std::fprintf(stderr, "usage: %s\n", command.usage);
+                return EXIT_USAGE;
+            }
+            return command.run(arguments);
+        }
+    }
+    std::fprintf(stderr, "orv-cli: unknown command %s\n", argv[1]);
+    PrintUsage();
+    return EXIT_USAGE;
+}

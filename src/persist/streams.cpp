@@ -1,0 +1,163 @@
+#include "persist/streams.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <unistd.h>
+
+int CFileInputStream::Read(char* buffer, int count) {
+    if (count <= 0) {
+        return 0;
+    }
+    for (;;) {
+        ssize_t got = ::read(handle, buffer, static_cast<size_t>(count));
+        if (got >= 0) {
+            return static_cast<int>(got);
+        }
+        if (errno != EINTR) {
+            return -1;
+        }
+    }
+}
+
+int CMemoryInputStream::Read(char* buffer, int count) {
+    if (count <= 0) {
+        return 0;
+    }
+    size_t n = std::min(static_cast<size_t>(count), size - position);
+    if (n > 0) {
+        std::memcpy(buffer, data + position, n);
+        position += n;
+    }
+    return static_cast<int>(n);
+}
+
+int CStringInputStream::Read(char* buffer, int count) {
+    if (count <= 0) {
+        return 0;
+    }
+    size_t n = std::min(static_cast<size_t>(count), length - position);
+    if (n > 0) {
+        std::memcpy(buffer, text.data() + position, n);
+        position += n;
+    }
+    return static_cast<int>(n);
+}
+
+int COutputStream::WriteString(const char* text) { return Write(text, std::strlen(text)); }
+
+int COutputStream::WriteLine(const char* text) {
+    Write(text, std::strlen(text));
+    return Write("\r\n", 2);
+}
+
+int COutputStream::Printf(const char* format, ...) {
+    char small[2048];
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    int length = std::vsnprintf(small, sizeof small, format, args);
+    va_end(args);
+    int result = 0;
+    if (length < 0) {
+        result = 0;
+    } else if (static_cast<size_t>(length) < sizeof small) {
+        result = Write(small, static_cast<size_t>(length));
+    } else {
+        std::string large(static_cast<size_t>(length), '\0');
+        std::vsnprintf(large.data(), large.size() + 1, format, again);
+        result = Write(large.data(), large.size());
+    }
+    va_end(again);
+    return result;
+}
+
+CMemoryOutputStream::~CMemoryOutputStream() { std::free(data); }
+
+int CMemoryOutputStream::Write(const char* bytes, size_t length) {
+    if (capacity < length_ + length) {
+        size_t grown = capacity;
+        while (grown < length_ + length) {
+            grown = grown == 0 ? 1024 : grown * 2;
+        }
+        char* larger = static_cast<char*>(std::realloc(data, grown));
+        if (larger == nullptr) {
+            throw std::bad_alloc();
+        }
+        data = larger;
+        capacity = grown;
+    }
+    if (length > 0) {
+        std::memcpy(data + length_, bytes, length);
+        length_ += length;
+    }
+    return 1;
+}
+
+CFileOutputStream::~CFileOutputStream() { delete[] buffer; }
+
+bool CFileOutputStream::WriteAll(const char* bytes, size_t length) {
+    while (length > 0) {
+        ssize_t done = ::write(handle, bytes, length);
+        if (done < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            lastError = errno;
+            return false;
+        }
+        if (done == 0) {
+            lastError = EIO;
+            return false;
+        }
+        bytes += done;
+        length -= static_cast<size_t>(done);
+    }
+    return true;
+}
+
+int CFileOutputStream::Write(const char* bytes, size_t length) {
+    if (failed) {
+        return 0;
+    }
+    if (buffer == nullptr) {
+        buffer = new char[bufferSize];
+    }
+    if (buffered + length > bufferSize) {
+        if (!Flush()) {
+            return 0;
+        }
+        if (length >= bufferSize) {
+            if (!WriteAll(bytes, length)) {
+                failed = true;
+                return 0;
+            }
+            bytesWritten += static_cast<int64_t>(length);
+            return 1;
+        }
+    }
+    std::memcpy(buffer + buffered, bytes, length);
+    buffered += length;
+    bytesWritten += static_cast<int64_t>(length);
+    return 1;
+}
+
+int CFileOutputStream::Flush() {
+    if (failed) {
+        return 0;
+    }
+    if (buffered > 0) {
+        size_t pending = buffered;
+        buffered = 0;
+        if (!WriteAll(buffer, pending)) {
+            failed = true;
+            return 0;
+        }
+    }
+    return 1;
+}

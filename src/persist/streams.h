@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Byte streams: every reader and writer of the text formats and exports moves bytes through
+// these, so the same code reads a file, a memory block or a pasted text. No text conversion
+// is made anywhere.
+
+class CInputStream {
+  public:
+    // Places up to count bytes into buffer: the number delivered, 0 at the end, -1 on error.
+    virtual int Read(char* buffer, int count) = 0;
+
+  protected:
+    ~CInputStream() = default;
+};
+
+// Reads from an open file descriptor that the caller owns and closes.
+class CFileInputStream : public CInputStream {
+  public:
+    CFileInputStream() = default;
+    explicit CFileInputStream(int fd) : handle(fd) {}
+    void SetHandle(int fd) { handle = fd; }
+    int Read(char* buffer, int count) override;
+
+  private:
+    int handle = -1;
+};
+
+class CMemoryInputStream : public CInputStream {
+  public:
+    CMemoryInputStream(const char* bytes, size_t length) : data(bytes), size(length) {}
+    int Read(char* buffer, int count) override;
+
+  private:
+    const char* data;
+    size_t position = 0;
+    size_t size;
+};
+
+// Keeps its own copy of the text; the terminating NUL is not delivered.
+class CStringInputStream : public CInputStream {
+  public:
+    explicit CStringInputStream(std::string str) : text(std::move(str)), length(text.size()) {}
+    int Read(char* buffer, int count) override;
+
+  private:
+    std::string text;
+    size_t position = 0;
+    size_t length;
+};
+
+class COutputStream {
+  public:
+    // Appends length bytes; nonzero on success.
+    virtual int Write(const char* bytes, size_t length) = 0;
+
+    int WriteString(const char* text);
+    // The text followed by CR LF; the result is that of the CR LF write.
+    int WriteLine(const char* text);
+    // Formats like printf into a buffer that grows as needed, then writes the text.
+    int Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+  protected:
+    ~COutputStream() = default;
+};
+
+// Collects bytes in a buffer that doubles from 1,024 bytes and never shrinks.
+class CMemoryOutputStream : public COutputStream {
+  public:
+    CMemoryOutputStream() = default;
+    ~CMemoryOutputStream();
+    CMemoryOutputStream(const CMemoryOutputStream&) = delete;
+    CMemoryOutputStream& operator=(const CMemoryOutputStream&) = delete;
+
+    int Write(const char* bytes, size_t length) override;
+    void Reset() { length_ = 0; }
+    const char* GetData() const { return data; }
+    size_t GetLength() const { return length_; }
+    size_t GetCapacity() const { return capacity; }
+
+  private:
+    char* data = nullptr;
+    size_t length_ = 0;
+    size_t capacity = 0;
+};
+
+// Writes to an open file descriptor that the caller owns and closes. Bytes are gathered in a
+// buffer and handed to the system in large pieces; Flush must be called (and its result looked
+// at) before the descriptor is closed. Once a write has failed every later Write and Flush
+// fails too, and LastError keeps the system's reason.
+class CFileOutputStream : public COutputStream {
+  public:
+    CFileOutputStream() = default;
+    explicit CFileOutputStream(int fd) : handle(fd) {}
+    ~CFileOutputStream();
+    CFileOutputStream(const CFileOutputStream&) = delete;
+    CFileOutputStream& operator=(const CFileOutputStream&) = delete;
+
+    void SetHandle(int fd) { handle = fd; }
+    int Write(const char* bytes, size_t length) override;
+    // Hands every gathered byte to the system; nonzero when all of them were written.
+    int Flush();
+    bool Failed() const { return failed; }
+    int LastError() const { return lastError; }
+
+    // Bytes accepted so far: the offset in the file of the next byte written.
+    int64_t bytesWritten = 0;
+
+  private:
+    bool WriteAll(const char* bytes, size_t length);
+
+    static constexpr size_t bufferSize = 1 << 16;
+    int handle = -1;
+    char* buffer = nullptr;
+    size_t buffered = 0;
+    bool failed = false;
+    int lastError = 0;
+};

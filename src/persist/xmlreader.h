@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+class CInputStream;
+
+// One element of a parsed text: tag and attributes only. Text between elements and comments
+// are dropped. Every string lives in the reader's arena and as long as the reader's tree.
+struct CXmlNode {
+    CXmlNode* next = nullptr;       // next sibling, in document order
+    CXmlNode* firstChild = nullptr; // first child element
+    int attrCount = 0;
+    const char** attrNames = nullptr;  // in document order; names may repeat
+    const char** attrValues = nullptr; // same order
+    const char* tag = nullptr;         // as written; a processing instruction's starts with '?'
+    CXmlNode* back = nullptr;          // null after parsing; free for callers to link siblings
+};
+
+enum XmlToken {
+    TOKEN_ERROR = -1,
+    TOKEN_COMMENT = 2,
+    TOKEN_TAG = 3,
+    TOKEN_WORD = 4,
+    TOKEN_TAG_END = 5,
+    TOKEN_EQUALS = 9,
+    TOKEN_END = 10,
+    TOKEN_TEXT = 11,
+};
+
+// The reader of every structured text: a small, non-validating reader for a subset of XML.
+// Bytes come from a CInputStream through a fixed ring; nothing is allocated while scanning,
+// only the tree allocates (from one arena per parse). A failed parse shows exactly one message,
+// "Error <message> line <n>".
+class CXmlReader {
+  public:
+    static constexpr int ringSize = 262144;
+    static constexpr int refillBelow = 512;
+    static constexpr int maxTokenLength = 32767;
+    static constexpr int maxAttributes = 100;
+    static constexpr int maxDepth = 1000;
+
+    CXmlReader();
+    ~CXmlReader();
+    CXmlReader(const CXmlReader&) = delete;
+    CXmlReader& operator=(const CXmlReader&) = delete;
+
+    // 1 on success, 0 on failure (the message has been shown). Starts from scratch each time.
+    int Parse(CInputStream& stream);
+    // The first top-level element, or null when the input held none.
+    CXmlNode* GetRoot() const { return root; }
+    void Clear();
+
+    // The text the last failed parse reported, and the line it was on.
+    const char* GetMessage() const { return message; }
+    int GetLine() const { return line; }
+
+  private:
+    struct Token {
+        XmlToken kind;
+        const char* text; // points into the ring; valid until the next token
+        size_t length;
+    };
+    class Arena;
+
+    int Fill();
+    bool EnsureBuffered(size_t count);
+    size_t Buffered() const;
+    size_t ContiguousBuffered() const;
+    void Consume(size_t count);
+    void MirrorWrappedBytes();
+    bool SkipWhiteSpace();
+    Token NextToken(bool inTag);
+    Token ScanMarkup();
+    Token ScanInTag();
+    Token Fail(const char* text);
+    Token Make(XmlToken kind, const char* text, size_t length, size_t consumed);
+    size_t CountLines(const char* from, size_t length);
+    bool ParseElements(CXmlNode** link, int depth);
+    void Report(const char* text);
+
+    int line = 1;
+    char scanMessage[512];
+    char message[512];
+    // The ring, followed by a mirror of its first bytes so a token that wraps can be read as
+    // one run of memory.
+    char* ring;
+    size_t readPos = 0;
+    size_t writePos = 0;
+    bool streamEnded = false;
+    CInputStream* input = nullptr;
+    CXmlNode* root = nullptr;
+    std::unique_ptr<Arena> arena;
+    std::vector<const char*> pendingAttributes;
+};
+
+// Lookups on a node. Returned strings point into the tree and live as long as it.
+CXmlNode* FindChild(const CXmlNode* node, const char* tag);
+const char* GetAttribute(const CXmlNode* node, const char* name);
+const char* GetString(const CXmlNode* node, const char* name, const char* defaultValue);
+int GetInt(const CXmlNode* node, const char* name, int defaultValue);
+double GetDouble(const CXmlNode* node, const char* name, double defaultValue);
+int GetBool(const CXmlNode* node, const char* name, int defaultValue);
+int GetIntTuple(const CXmlNode* node, const char* name, int* values, int count);
