@@ -63,6 +63,9 @@ class CXmlReader {
         size_t length;
     };
     class Arena;
+    // Internal to the scanners: the token runs to the end of the buffered bytes and more input
+    // may follow.
+    static constexpr XmlToken needMore = static_cast<XmlToken>(0);
 
     int Fill();
     bool EnsureBuffered(size_t count);
@@ -75,6 +78,7 @@ class CXmlReader {
     Token ScanMarkup();
     Token ScanInTag();
     Token Fail(const char* text);
+    Token RanOut(const char* text);
     Token Make(XmlToken kind, const char* text, size_t length, size_t consumed);
     size_t CountLines(const char* from, size_t length);
     bool ParseElements(CXmlNode** link, int depth);
@@ -89,6 +93,7 @@ class CXmlReader {
     size_t readPos = 0;
     size_t writePos = 0;
     bool streamEnded = false;
+    bool noMoreInput = false; // the token being scanned cannot get more bytes
     CInputStream* input = nullptr;
     CXmlNode* root = nullptr;
     std::unique_ptr<Arena> arena;

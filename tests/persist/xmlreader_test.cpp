@@ -1,0 +1,299 @@
+#include "model/messages.h"
+#include "persist/streams.h"
+#include "persist/xmlreader.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The tree in a compact form: tag(name=value,...)[children] siblings separated by spaces.
+std::string Dump(const CXmlNode* node) {
+    std::string out;
+    for (; node != nullptr; node = node->next) {
+        if (!out.empty()) {
+            out += ' ';
+        }
+        out += node->tag;
+        if (node->attrCount > 0) {
+            out += '(';
+            for (int i = 0; i < node->attrCount; ++i) {
+                out += (i > 0 ? "," : "");
+                out += std::string(node->attrNames[i]) + "=" + node->attrValues[i];
+            }
+            out += ')';
+        }
+        if (node->firstChild != nullptr) {
+            out += "[" + Dump(node->firstChild) + "]";
+        }
+    }
+    return out;
+}
+
+struct Outcome {
+    int parsed;
+    std::string tree;
+    std::vector<std::string> messages;
+};
+
+Outcome ParseWith(CXmlReader& reader, CInputStream& stream) {
+    MessageRecorder recorder;
+    int parsed = reader.Parse(stream);
+    return {parsed, Dump(reader.GetRoot()), recorder.Messages()};
+}
+
+Outcome ParseText(const std::string& text) {
+    CXmlReader reader;
+    CStringInputStream stream(text);
+    return ParseWith(reader, stream);
+}
+
+// Delivers at most a few bytes per read, as a pipe might.
+class TrickleStream : public CInputStream {
+  public:
+    TrickleStream(const std::string& bytes, int step) : text(bytes), chunk(step) {}
+    int Read(char* buffer, int count) override {
+        int n = static_cast<int>(std::min<size_t>(std::min(count, chunk), text.size() - pos));
+        text.copy(buffer, static_cast<size_t>(n), pos);
+        pos += static_cast<size_t>(n);
+        return n;
+    }
+
+  private:
+    std::string text;
+    int chunk;
+    size_t pos = 0;
+};
+
+class FailingStream : public CInputStream {
+  public:
+    int Read(char*, int) override { return -1; }
+};
+
+struct ParseCase {
+    const char* input;
+    const char* tree;    // expected tree when the parse succeeds
+    const char* message; // expected message when it fails, else null
+};
+
+class XmlParseCases : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(XmlParseCases, GivesTreeOrTheOneMessage) {
+    const ParseCase& c = GetParam();
+    Outcome outcome = ParseText(c.input);
+    if (c.message == nullptr) {
+        EXPECT_EQ(outcome.parsed, 1) << c.input;
+        EXPECT_EQ(outcome.tree, c.tree) << c.input;
+        EXPECT_TRUE(outcome.messages.empty()) << c.input;
+    } else {
+        EXPECT_EQ(outcome.parsed, 0) << c.input;
+        ASSERT_EQ(outcome.messages.size(), 1u) << c.input;
+        EXPECT_EQ(outcome.messages[0], c.message) << c.input;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reader, XmlParseCases,
+    ::testing::Values(
+        ParseCase{"", "", nullptr}, ParseCase{"<?xml version=\"1.0\"?>\n", "", nullptr},
+        ParseCase{"<!-- only a comment -->\n", "", nullptr},
+        ParseCase{"<a x=\"1\"/>\n", "a(x=1)", nullptr},
+        ParseCase{"<a x=\"1\" />\n", "a(x=1)", nullptr},
+        ParseCase{"<a n=5 v=-2.5 w=center>\n", "a(n=5,v=-2.5,w=center)", nullptr},
+        ParseCase{"<a><b/></c>\n", "a[b]", nullptr}, ParseCase{"<a><b>\n", "a[b]", nullptr},
+        ParseCase{"<a>hello<!-- note --><b/></a>\n", "a[b]", nullptr},
+        ParseCase{"<!--->\n<a/>\n", "a", nullptr}, ParseCase{"<!-->x-->\n", "", nullptr},
+        ParseCase{"<a>1 > 0</a>\n", "a", nullptr},
+        ParseCase{"<a x=\"a > b & c\"/>\n", "a(x=a > b & c)", nullptr},
+        ParseCase{"<a ID=\"1\" id=\"2\"/>\n", "a(ID=1,id=2)", nullptr},
+        ParseCase{"<?xml version=\"1.0\"?>\n<a><?xml v=\"1\"?><b/></a>\n", "a[b]", nullptr},
+        ParseCase{"<?pi a=\"1\"?>\n", "?pi(a=1)", nullptr},
+        ParseCase{"<a/>\n<b/>\n", "a b", nullptr}, ParseCase{"</x>\n<a/>\n", "", nullptr},
+        ParseCase{"<a x='1'/>\n", nullptr, "Error not a valid xml line 1"},
+        ParseCase{"<a x=\"1\" y>\n", nullptr, "Error property with no value line 1"},
+        ParseCase{"<a x=>\n", nullptr, "Error property with no value line 1"},
+        ParseCase{"<a x \"1\">\n", nullptr,
+                  "Error wait INDETIFIER=\"VALUE\" and got something else line 1"},
+        ParseCase{"<a =\"1\">\n", nullptr,
+                  "Error wait INDETIFIER=\"VALUE\" and got something else line 1"},
+        ParseCase{"</a >\n", nullptr, "Error </tag expected > found something else line 1"},
+        ParseCase{"<!DOCTYPE x>\n", nullptr, "Error Comment should start with <-- line 1"},
+        ParseCase{"<a/ >\n", nullptr,
+                  "Error Slash / character should be followed by > as /> line 1"},
+        ParseCase{"<?a ? >\n", nullptr,
+                  "Error Slash ? character should be followed by > as ?> line 1"},
+        ParseCase{"<!-- one\ntwo -->\n<a x='1'/>\n", nullptr, "Error not a valid xml line 3"},
+        ParseCase{"<a>\n<b>\n<c x=\"1\n2\" &/>\n", nullptr, "Error not a valid xml line 4"},
+        // Where the input ends inside or right after a token.
+        ParseCase{"<a/>", nullptr, "Error XML not terminated line 1"},
+        ParseCase{"<", nullptr, "Error XML not terminated line 1"},
+        ParseCase{"<a", nullptr, "Error tag too long line 1"},
+        ParseCase{"<a x=\"1", nullptr, "Error String too long line 1"},
+        ParseCase{"<a x=\"1\"", nullptr, "Error XML not terminated line 1"},
+        ParseCase{"<a>text", nullptr, "Error Text too long line 1"},
+        ParseCase{"<!-- open", nullptr, "Error Comment line too long line 1"},
+        ParseCase{"<a></a>", nullptr, "Error XML not terminated line 1"}));
+
+TEST(XmlReader, AttributeCountAndNestingAreBounded) {
+    std::string hundred = "<a";
+    for (int i = 0; i < 100; ++i) {
+        hundred += " a" + std::to_string(i) + "=" + std::to_string(i);
+    }
+    EXPECT_EQ(ParseText(hundred + "/>\n").parsed, 1);
+    Outcome tooMany = ParseText(hundred + " b=1/>\n");
+    ASSERT_EQ(tooMany.messages.size(), 1u);
+    EXPECT_EQ(tooMany.messages[0], "Error too many attributes line 1");
+
+    auto nested = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) {
+            text += "<e>";
+        }
+        return text + "\n";
+    };
+    EXPECT_EQ(ParseText(nested(1000)).parsed, 1);
+    Outcome tooDeep = ParseText(nested(1001));
+    EXPECT_EQ(tooDeep.parsed, 0);
+    ASSERT_EQ(tooDeep.messages.size(), 1u);
+    EXPECT_EQ(tooDeep.messages[0], "Error nesting too deep line 1");
+}
+
+TEST(XmlReader, TokensAreLimitedTo32767Bytes) {
+    std::string longest(CXmlReader::maxTokenLength, 'v');
+    Outcome fits = ParseText("<a x=\"" + longest + "\"/>\n");
+    EXPECT_EQ(fits.parsed, 1);
+    Outcome tooLong = ParseText("<a x=\"" + longest + "v\"/>\n");
+    ASSERT_EQ(tooLong.messages.size(), 1u);
+    EXPECT_EQ(tooLong.messages[0], "Error Token too long line 1");
+    Outcome longText = ParseText("<a>" + std::string(40000, 't') + "</a>\n");
+    ASSERT_EQ(longText.messages.size(), 1u);
+    EXPECT_EQ(longText.messages[0], "Error Token too long line 1");
+}
+
+// A document larger than the ring, with long values that fall across the points where the
+// ring is topped up: it parses the same whatever sizes the stream delivers.
+TEST(XmlReader, LargeInputParsesWhateverTheReadSizes) {
+    const int items = 900;
+    std::string text = "<doc>\r\n";
+    for (int i = 0; i < items; ++i) {
+        text +=
+            "<item n=" + std::to_string(i) + " v=\"" + std::string(700 + i % 13, 'x') + "\"/>\r\n";
+    }
+    text += "</doc>\r\n";
+    ASSERT_GT(text.size(), 2u * CXmlReader::ringSize);
+
+    Outcome whole = ParseText(text);
+    ASSERT_EQ(whole.parsed, 1);
+    EXPECT_EQ(whole.tree.find("n=899"), whole.tree.rfind("n=899"));
+    EXPECT_NE(whole.tree.find("item(n=899"), std::string::npos);
+    for (int step : {1, 7, 511, 4096}) {
+        CXmlReader reader;
+        TrickleStream trickle(text, step);
+        Outcome outcome = ParseWith(reader, trickle);
+        EXPECT_EQ(outcome.parsed, 1) << step;
+        EXPECT_EQ(outcome.tree, whole.tree) << step;
+    }
+
+    // The line count carries across refills.
+    std::string broken = text.substr(0, text.size() - 8) + "<bad '/>\r\n";
+    Outcome outcome = ParseText(broken);
+    ASSERT_EQ(outcome.messages.size(), 1u);
+    EXPECT_EQ(outcome.messages[0], "Error not a valid xml line " + std::to_string(items + 2));
+}
+
+TEST(XmlReader, ReadErrorIsReported) {
+    CXmlReader reader;
+    FailingStream failing;
+    Outcome outcome = ParseWith(reader, failing);
+    EXPECT_EQ(outcome.parsed, 0);
+    ASSERT_EQ(outcome.messages.size(), 1u);
+    EXPECT_EQ(outcome.messages[0], "Error IO file read error line 1");
+}
+
+TEST(XmlReader, EachParseStartsAfresh) {
+    CXmlReader reader;
+    CStringInputStream bad("<a>\n<b x='1'/>\n");
+    EXPECT_EQ(ParseWith(reader, bad).parsed, 0);
+    EXPECT_EQ(reader.GetLine(), 2);
+    CStringInputStream good("<c/>\n");
+    Outcome outcome = ParseWith(reader, good);
+    EXPECT_EQ(outcome.parsed, 1);
+    EXPECT_EQ(outcome.tree, "c");
+    reader.Clear();
+    EXPECT_EQ(reader.GetRoot(), nullptr);
+}
+
+class XmlLookups : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        CStringInputStream stream(
+            "<node id=\"7\" ID=\"8\" blank=\"\" word=\"12abc\" neg=\" -5\" huge=\"99999999999\" "
+            "t=\"true\" f=false cap=\"True\" d=\"2.5e1\" pair=\" ( 10 , 20 )\" "
+            "tail=\"(10,20)xyz\" one=\"(10)\" three=\"(10,20,30)\" bare=\"10,20\" "
+            "gap=\"(10,,20)\" box=\"(-1,2,+3,4)\">\n"
+            "<Page/><page n=1/><page n=2/></node>\n");
+        ASSERT_EQ(reader.Parse(stream), 1);
+        node = reader.GetRoot();
+        ASSERT_NE(node, nullptr);
+    }
+    CXmlReader reader;
+    CXmlNode* node = nullptr;
+};
+
+TEST_F(XmlLookups, AttributesIgnoreCaseAndTakeTheFirst) {
+    EXPECT_STREQ(GetAttribute(node, "ID"), "7");
+    EXPECT_STREQ(GetAttribute(node, "Blank"), "");
+    EXPECT_EQ(GetAttribute(node, "missing"), nullptr);
+    EXPECT_STREQ(GetString(node, "missing", "dflt"), "dflt");
+    EXPECT_STREQ(GetString(node, "word", "dflt"), "12abc");
+}
+
+TEST_F(XmlLookups, FindChildMatchesTheTagExactly) {
+    CXmlNode* page = FindChild(node, "page");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(GetInt(page, "n", 0), 1);
+    EXPECT_STREQ(FindChild(node, "Page")->tag, "Page");
+    EXPECT_EQ(FindChild(node, "PAGE"), nullptr);
+}
+
+TEST_F(XmlLookups, Conversions) {
+    EXPECT_EQ(GetInt(node, "word", 99), 12);
+    EXPECT_EQ(GetInt(node, "neg", 99), -5);
+    EXPECT_EQ(GetInt(node, "blank", 99), 0);
+    EXPECT_EQ(GetInt(node, "t", 99), 0);
+    EXPECT_EQ(GetInt(node, "missing", 99), 99);
+    EXPECT_EQ(GetInt(node, "huge", 0), INT_MAX);
+    EXPECT_DOUBLE_EQ(GetDouble(node, "d", 0), 25.0);
+    EXPECT_DOUBLE_EQ(GetDouble(node, "missing", 1.5), 1.5);
+    EXPECT_EQ(GetBool(node, "t", 7), 1);
+    EXPECT_EQ(GetBool(node, "f", 7), 0);
+    EXPECT_EQ(GetBool(node, "cap", 7), 7);
+    EXPECT_EQ(GetBool(node, "missing", 7), 7);
+}
+
+TEST_F(XmlLookups, IntTuples) {
+    struct TupleCase {
+        const char* name;
+        int count;
+        int ok;
+    };
+    for (TupleCase c :
+         {TupleCase{"pair", 2, 1}, TupleCase{"tail", 2, 1}, TupleCase{"pair", 4, 0},
+          TupleCase{"one", 2, 0}, TupleCase{"three", 2, 0}, TupleCase{"bare", 2, 0},
+          TupleCase{"gap", 2, 0}, TupleCase{"missing", 2, 0}, TupleCase{"box", 4, 1}}) {
+        int values[4] = {0, 0, 0, 0};
+        EXPECT_EQ(GetIntTuple(node, c.name, values, c.count), c.ok) << c.name << c.count;
+        if (c.ok && c.count == 2) {
+            EXPECT_EQ(values[0], 10);
+            EXPECT_EQ(values[1], 20);
+        }
+    }
+    int box[4];
+    GetIntTuple(node, "box", box, 4);
+    EXPECT_EQ(std::vector<int>(box, box + 4), (std::vector<int>{-1, 2, 3, 4}));
+}
+
+} // namespace
