@@ -1,0 +1,45 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <vector>
+
+// Issues and looks up the ids of one family of a page's objects (components, points or
+// connections). Ids start at 1; the lowest free id is always given out first. Every id from 1 to
+// nextId - 1 has an entry; a released id keeps its entry with no object, so it can be given out
+// again; entries above nextId exist only when InsertId placed them there. The registry never
+// creates, deletes or inspects the objects.
+class CObjectRegistry {
+  public:
+    CObjectRegistry() = default;
+    CObjectRegistry(const CObjectRegistry&) = delete;
+    CObjectRegistry& operator=(const CObjectRegistry&) = delete;
+
+    // 0 asks for a new id (IssueId); any other id is taken as given (InsertId).
+    int Register(void* object, int requestedId);
+    int IssueId(void* object);
+    void InsertId(void* object, int id);
+    void ReleaseId(int id);
+    // The object under id, or null when the id is free or unknown.
+    void* FindObject(int id) const;
+
+    int NextId() const { return nextId; }
+    // Entries in use, free or not.
+    int Count() const { return static_cast<int>(dense.size() + above.size()); }
+    // Entries allocated: 128 at first, doubling whenever the entries would not fit.
+    int Capacity() const { return capacity; }
+
+  private:
+    void** Slot(int id);
+    void AddEntry(int id, void* object);
+    void SkipTakenIds();
+
+    // dense[i] holds the object of id i + 1, for the ids 1 to nextId - 1.
+    std::vector<void*> dense;
+    // Entries above nextId, placed by InsertId.
+    std::map<int, void*> above;
+    // Every id whose entry holds no object, so IssueId finds the lowest without a scan.
+    std::set<int> freeIds;
+    int nextId = 1;
+    int capacity = 0;
+};

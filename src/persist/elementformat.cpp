@@ -1,0 +1,305 @@
+// Readers and writers of the single elements: components, pins, free vertices, connections.
+#include "model/component.h"
+#include "model/connection.h"
+#include "model/messages.h"
+#include "model/page.h"
+#include "model/vertex.h"
+#include "persist/componentlibrary.h"
+#include "persist/documentformat.h"
+#include "persist/formatsupport.h"
+#include "persist/xmlreader.h"
+
+#include <cstdlib>
+
+namespace {
+
+void SetProblem(std::string* problem, std::string text) {
+    if (problem != nullptr) {
+        *problem = std::move(text);
+    }
+}
+
+bool InRange(int value) {
+    return value >= -kMaxCoordinate && value <= kMaxCoordinate;
+}
+
+bool ReadPosition(const char* value, int* coordinates, int count, std::string* problem) {
+    if (!ParseIntTuple(value, coordinates, count)) {
+        SetProblem(problem, count == 4 ? "pos is missing or not of the form (left,top,right,bottom)"
+                                       : "pos is missing or not of the form (x,y)");
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (!InRange(coordinates[i])) {
+            SetProblem(problem, FormatText("pos \"%s\" lies beyond %d", value, kMaxCoordinate));
+            return false;
+        }
+    }
+    return true;
+}
+
+int ReadFlag(const char* value, int defaultValue) {
+    if (value == nullptr) {
+        return defaultValue;
+    }
+    if (std::strcmp(value, "true") == 0) {
+        return 1;
+    }
+    if (std::strcmp(value, "false") == 0) {
+        return 0;
+    }
+    return defaultValue;
+}
+
+CComponentType* FindTypeByName(const CPage* page, const char* name) {
+    return page->library != nullptr ? page->library->FindType(name) : nullptr;
+}
+
+template <class Enum>
+bool ReadWord(const char* value, const char* defaultWord, bool (*convert)(const char*, Enum&),
+              Enum& field, const char* attribute, const char* choices, std::string* problem) {
+    if (convert(value != nullptr ? value : defaultWord, field)) {
+        return true;
+    }
+    SetProblem(problem, FormatText("%s \"%s\" is not one of %s", attribute, value, choices));
+    return false;
+}
+
+} // namespace
+
+bool WriteComponent(const CComponent& component, COutputStream& out, bool journalForm) {
+    CLineBuilder line;
+    line.Add("<Component ");
+    if (journalForm) {
+        line.Add("id=").Add(component.id).Add(" ");
+    }
+    line.Add("type=\"").Add(component.type->name).Add("\" pos=\"(").Add(component.pos.left);
+    line.Add(",").Add(component.pos.top).Add(",").Add(component.pos.right).Add(",");
+    line.Add(component.pos.bottom).Add(")\" orientation=").Add(component.orientation);
+    line.Add(" innerText=\"").Add(component.innerText).Add("\" outerText=\"");
+    line.Add(component.outerText).Add("\" title_align=").Add(HAlignToText(component.title_align));
+    line.Add(" title_side=").Add(SideToText(component.title_side)).Add(" revertTitle=");
+    line.AddFlag(component.revertTitle).Add(" revertInner=").AddFlag(component.revertInner);
+    line.Add(" NoTitle=").AddFlag(component.NoTitle).Add(" in_h_align=");
+    line.Add(HAlignToText(component.in_h_align)).Add(" in_v_align=");
+    line.Add(VAlignToText(component.in_v_align)).Add(journalForm ? " />" : ">");
+    int ok = line.WriteLine(out);
+    if (journalForm) {
+        return ok != 0;
+    }
+    ok &= out.WriteLine("<ConnectionPoints>");
+    for (const CConnectionPoint* pin : component.pins) {
+        ok &= WriteConnectionPoint(*pin, out, false);
+    }
+    ok &= out.WriteLine("</ConnectionPoints>");
+    ok &= out.WriteLine("</Component>");
+    return ok != 0;
+}
+
+bool WriteConnectionPoint(const CConnectionPoint& pin, COutputStream& out, bool journalForm) {
+    CLineBuilder line;
+    if (journalForm) {
+        line.Add("<ConnectionPoint id=").Add(pin.id).Add(" co_id=").Add(pin.component->id);
+        line.Add("  pos=\"(").Add(pin.pos.x).Add(",").Add(pin.pos.y).Add(")\"");
+    } else {
+        line.Add("<ConnectionPoint pos=\"(").Add(pin.pos.x).Add(",").Add(pin.pos.y);
+        line.Add(")\" id=").Add(pin.fileId);
+    }
+    line.Add(" innerText=\"").Add(pin.innerText).Add("\" outerText=\"").Add(pin.outerText);
+    line.Add("\"/>");
+    return line.WriteLine(out) != 0;
+}
+
+bool WriteVertice(const CVertex& point, COutputStream& out, bool journalForm) {
+    CPoint at = point.GetAbsPos();
+    CLineBuilder line;
+    if (journalForm) {
+        line.Add("<Vertice id=").Add(point.id).Add(" pos=\"(").Add(at.x).Add(",").Add(at.y);
+        line.Add(")\"/>");
+    } else {
+        line.Add("<Vertice pos=\"(").Add(at.x).Add(",").Add(at.y).Add(")\" id=");
+        line.Add(point.fileId).Add("/>");
+    }
+    return line.WriteLine(out) != 0;
+}
+
+bool WriteConnection(const CConnection& connection, COutputStream& out, bool journalForm) {
+    CLineBuilder line;
+    line.Add("<Connection ");
+    if (journalForm) {
+        line.Add("id=").Add(connection.id).Add(" id1=").Add(connection.id1->id).Add(" id2=");
+        line.Add(connection.id2->id);
+    } else {
+        line.Add("id1=").Add(connection.id1->fileId).Add(" id2=").Add(connection.id2->fileId);
+    }
+    line.Add("/>");
+    return line.WriteLine(out) != 0;
+}
+
+bool ReadComponent(CComponent& component, const CXmlNode* element, bool journalForm,
+                   std::string* problem) {
+    enum {
+        TYPE,
+        POS,
+        ORIENTATION,
+        INNER_TEXT,
+        OUTER_TEXT,
+        TITLE_ALIGN,
+        TITLE_SIDE,
+        REVERT_TITLE,
+        REVERT_INNER,
+        NO_TITLE,
+        IN_H_ALIGN,
+        IN_V_ALIGN,
+        COUNT
+    };
+    static const char* const names[COUNT] = {
+        "type",       "pos",         "orientation", "innerText", "outerText",  "title_align",
+        "title_side", "revertTitle", "revertInner", "NoTitle",   "in_h_align", "in_v_align"};
+    const char* values[COUNT];
+    FindAttributes(element, names, values, COUNT);
+
+    const char* typeName = values[TYPE] != nullptr ? values[TYPE] : "";
+    CComponentType* type = FindTypeByName(component.page, typeName);
+    if (type == nullptr) {
+        SetProblem(problem, FormatText("the type \"%s\" is not in the library", typeName));
+        return false;
+    }
+    component.type = type;
+    component.NoTitle = ReadFlag(values[NO_TITLE], 0);
+    int box[4];
+    if (!ReadPosition(values[POS], box, 4, problem)) {
+        return false;
+    }
+    component.pos = {box[0], box[1], box[2], box[3]};
+    if (!journalForm) {
+        if (component.pos.left >= component.pos.right) {
+            component.pos.right = component.pos.left + 10;
+        }
+        if (component.pos.top >= component.pos.bottom) {
+            component.pos.bottom = component.pos.top + 10;
+        }
+    }
+    long long orientation = values[ORIENTATION] != nullptr ? ParseInteger(values[ORIENTATION]) : 0;
+    if (orientation < 0 || orientation > 3) {
+        SetProblem(problem, FormatText("orientation \"%s\" is not 0 to 3", values[ORIENTATION]));
+        return false;
+    }
+    component.orientation = static_cast<int>(orientation);
+    component.revertTitle = ReadFlag(values[REVERT_TITLE], 0);
+    component.revertInner = ReadFlag(values[REVERT_INNER], 0);
+    component.innerText = values[INNER_TEXT] != nullptr ? values[INNER_TEXT] : "";
+    component.outerText = values[OUTER_TEXT] != nullptr ? values[OUTER_TEXT] : "";
+    if (!ReadWord(values[TITLE_ALIGN], "center", TryHAlignFromText, component.title_align,
+                  "title_align", "left, right, center", problem) ||
+        !ReadWord(values[TITLE_SIDE], "top", TrySideFromText, component.title_side, "title_side",
+                  "top, left, bottom, right", problem) ||
+        !ReadWord(values[IN_H_ALIGN], "center", TryHAlignFromText, component.in_h_align,
+                  "in_h_align", "left, right, center", problem) ||
+        !ReadWord(values[IN_V_ALIGN], "center", TryVAlignFromText, component.in_v_align,
+                  "in_v_align", "top, bottom, center", problem)) {
+        return false;
+    }
+    if (journalForm) {
+        return true;
+    }
+    if (type->fixedSize) {
+        bool exchanged = component.orientation == 1 || component.orientation == 3;
+        int w = exchanged ? type->height : type->width;
+        int h = exchanged ? type->width : type->height;
+        if (!InRange(w) || !InRange(h)) {
+            SetProblem(problem, FormatText("the type \"%s\" has a size beyond %d", typeName,
+                                           kMaxCoordinate));
+            return false;
+        }
+        component.pos.right = component.pos.left + w;
+        component.pos.bottom = component.pos.top + h;
+    }
+    const CXmlNode* pinList = FindChild(element, "ConnectionPoints");
+    int pinNumber = 0;
+    for (const CXmlNode* child = pinList != nullptr ? pinList->firstChild : nullptr;
+         child != nullptr; child = child->next) {
+        if (++pinNumber > kMaxPinsPerComponent) {
+            SetProblem(problem, FormatText("more than %d pins", kMaxPinsPerComponent));
+            return false;
+        }
+        auto* pin = new CConnectionPoint(component.page);
+        pin->component = &component;
+        component.pins.push_back(pin);
+        std::string pinProblem;
+        if (!ReadConnectionPoint(*pin, child, false, &pinProblem)) {
+            SetProblem(problem, FormatText("pin %d: %s", pinNumber, pinProblem.c_str()));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ReadVertice(CVertex& point, const CXmlNode* element, bool journalForm, std::string* problem) {
+    static const char* const names[2] = {"pos", "id"};
+    const char* values[2];
+    FindAttributes(element, names, values, 2);
+    int at[2];
+    if (!ReadPosition(values[0], at, 2, problem)) {
+        return false;
+    }
+    point.pos = {at[0], at[1]};
+    if (!journalForm) {
+        point.fileId = values[1] != nullptr ? static_cast<int>(ParseInteger(values[1])) : 0;
+        if (values[1] == nullptr || ParseInteger(values[1]) != point.fileId || point.fileId == 0) {
+            SetProblem(problem, "the id is missing, 0 or not a number");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ReadConnectionPoint(CConnectionPoint& pin, const CXmlNode* element, bool journalForm,
+                         std::string* problem) {
+    if (!ReadVertice(pin, element, journalForm, problem)) {
+        return false;
+    }
+    static const char* const names[2] = {"innerText", "outerText"};
+    const char* values[2];
+    FindAttributes(element, names, values, 2);
+    pin.innerText = values[0] != nullptr ? values[0] : "";
+    pin.outerText = values[1] != nullptr ? values[1] : "";
+    return true;
+}
+
+bool ReadConnectionIds(const CXmlNode* element, int& id1, int& id2, std::string* problem) {
+    static const char* const names[2] = {"id1", "id2"};
+    const char* values[2];
+    FindAttributes(element, names, values, 2);
+    long long first = values[0] != nullptr ? ParseInteger(values[0]) : 0;
+    long long second = values[1] != nullptr ? ParseInteger(values[1]) : 0;
+    id1 = static_cast<int>(first);
+    id2 = static_cast<int>(second);
+    if (first == 0 || second == 0 || first != id1 || second != id2) {
+        SetProblem(problem, "id1 and id2 must both be present and non-zero numbers");
+        return false;
+    }
+    return true;
+}
+
+bool ReadConnection(CConnection& connection, const CXmlNode* element, bool journalForm,
+                    std::string* problem) {
+    int id1 = 0;
+    int id2 = 0;
+    if (!ReadConnectionIds(element, id1, id2, problem)) {
+        return false;
+    }
+    if (journalForm) {
+        return true;
+    }
+    CVertex* first = connection.page->indexMap.Find(id1);
+    CVertex* second = connection.page->indexMap.Find(id2);
+    if (first == nullptr || second == nullptr) {
+        SetProblem(problem, FormatText("id%d=%d names no point of the page",
+                                       first == nullptr ? 1 : 2, first == nullptr ? id1 : id2));
+        return false;
+    }
+    connection.id1 = first;
+    connection.id2 = second;
+    return true;
+}

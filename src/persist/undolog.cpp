@@ -1,0 +1,139 @@
+// Recording into the journal: records, transactions and the ring of steps.
+#include "persist/undolog.h"
+
+#include "model/check.h"
+#include "model/component.h"
+#include "model/connection.h"
+#include "model/vertex.h"
+#include "persist/documentformat.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+CUndoLog::CUndoLog() {
+    for (int i = 0; i < slotCount; ++i) {
+        stepCapacity[i] = 0;
+        stepLength[i] = 0;
+        stepText[i] = nullptr;
+    }
+}
+
+CUndoLog::~CUndoLog() {
+    for (char* text : stepText) {
+        std::free(text);
+    }
+}
+
+void CUndoLog::BeginTransaction() {
+    ORV_CHECK(!inTransaction, "ERR302");
+    buffer.Reset();
+    inTransaction = 1;
+    recordCount = 0;
+    buffer.Printf("<transaction id=%d>\r\n", LOG_TRANSACTION);
+}
+
+void CUndoLog::StartRecord(int kind) {
+    if (inTransaction) {
+        ++recordCount;
+    } else {
+        buffer.Reset();
+    }
+    buffer.Printf("<log id=%d>\r\n", kind);
+}
+
+void CUndoLog::EndRecord() {
+    buffer.WriteString("</log>\r\n");
+    if (!inTransaction) {
+        Commit();
+    }
+}
+
+void CUndoLog::Log(int kind, const CComponent* component) {
+    ORV_CHECK(kind == LOG_COMPONENT_CHANGED || kind == LOG_COMPONENT_DELETED ||
+                  kind == LOG_COMPONENT_CREATED,
+              "ERR1063");
+    StartRecord(kind);
+    if (kind == LOG_COMPONENT_CREATED) {
+        buffer.Printf("<Component id=%d/>\r\n", component->id);
+    } else {
+        WriteComponent(*component, buffer, true);
+    }
+    EndRecord();
+}
+
+void CUndoLog::Log(int kind, const CVertex* point) {
+    ORV_CHECK(kind == LOG_POINT_CHANGED || kind == LOG_POINT_DELETED || kind == LOG_POINT_CREATED,
+              "ERR1063");
+    StartRecord(kind);
+    if (kind == LOG_POINT_CREATED) {
+        buffer.Printf("<Vertice id=%d/>\r\n", point->id);
+    } else if (point->IsPin()) {
+        WriteConnectionPoint(*static_cast<const CConnectionPoint*>(point), buffer, true);
+    } else {
+        WriteVertice(*point, buffer, true);
+    }
+    EndRecord();
+}
+
+void CUndoLog::Log(int kind, const CConnection* connection) {
+    ORV_CHECK(kind == LOG_CONNECTION_CHANGED || kind == LOG_CONNECTION_DELETED ||
+                  kind == LOG_CONNECTION_CREATED,
+              "ERR1063");
+    StartRecord(kind);
+    if (kind == LOG_CONNECTION_CREATED) {
+        buffer.Printf("<Connection id=%d/>\r\n", connection->id);
+    } else {
+        WriteConnection(*connection, buffer, true);
+    }
+    EndRecord();
+}
+
+void CUndoLog::EndTransaction() {
+    ORV_CHECK(inTransaction, "ERR303");
+    inTransaction = 0;
+    buffer.WriteString("</transaction>\r\n");
+    Commit();
+}
+
+void CUndoLog::CancelTransaction() {
+    ORV_CHECK(inTransaction, "ERR301");
+    inTransaction = 0;
+    buffer.Reset();
+}
+
+void CUndoLog::Commit() {
+    ++unsavedSteps;
+    size_t needed = buffer.GetLength() + 1;
+    if (static_cast<size_t>(stepCapacity[head]) < needed) {
+        size_t capacity = static_cast<size_t>(stepCapacity[head]);
+        while (capacity < needed) {
+            capacity = capacity == 0 ? 1024 : capacity * 2;
+        }
+        // A step is the text of one edit; a slot beyond the int range cannot be recorded.
+        ORV_CHECK(capacity <= 0x7fffffff, "ERR1064");
+        char* grown = static_cast<char*>(std::realloc(stepText[head], capacity));
+        if (grown == nullptr) {
+            throw std::bad_alloc();
+        }
+        stepText[head] = grown;
+        stepCapacity[head] = static_cast<int>(capacity);
+    }
+    if (buffer.GetLength() > 0) {
+        std::memcpy(stepText[head], buffer.GetData(), buffer.GetLength());
+    }
+    stepLength[head] = static_cast<int>(buffer.GetLength());
+    stepText[head][buffer.GetLength()] = '\0';
+    head = (head + 1) % slotCount;
+    if (head == tail) {
+        tail = (tail + 1) % slotCount;
+    }
+    buffer.Reset();
+}
+
+const char* CUndoLog::StepText(int age) const {
+    if (age < 0 || age >= StepCount()) {
+        return nullptr;
+    }
+    return stepText[(head - 1 - age + 2 * slotCount) % slotCount];
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "persist/streams.h"
+
+class CPage;
+class CComponent;
+class CVertex;
+class CConnection;
+
+// Record kinds of the journal. A transaction's element carries 1 in the same attribute.
+enum LogKind {
+    LOG_TRANSACTION = 1,
+    LOG_POINT_CHANGED = 2,
+    LOG_CONNECTION_CHANGED = 3,
+    LOG_COMPONENT_CHANGED = 4,
+    LOG_COMPONENT_DELETED = 5,
+    LOG_POINT_DELETED = 6,
+    LOG_CONNECTION_DELETED = 7,
+    LOG_COMPONENT_CREATED = 8,
+    LOG_CONNECTION_CREATED = 9,
+    LOG_POINT_CREATED = 10,
+};
+
+// A page's undo journal. Before each change the editing operations log what is needed to take
+// it back (the state before, or the id of what was created) as XML text; one transaction, or one
+// record outside a transaction, is one undo step. The newest 99 steps are kept in a ring of 100
+// slots whose blocks are reused and only grow. Undo replays the newest step, newest record first.
+class CUndoLog {
+  public:
+    static constexpr int slotCount = 100;
+
+    CUndoLog();
+    ~CUndoLog();
+    CUndoLog(const CUndoLog&) = delete;
+    CUndoLog& operator=(const CUndoLog&) = delete;
+
+    void BeginTransaction();
+    // kind 2, 6 and 10 take a point, 3, 7 and 9 a connection, 4, 5 and 8 a component.
+    void Log(int kind, const CComponent* component);
+    void Log(int kind, const CVertex* point);
+    void Log(int kind, const CConnection* connection);
+    void EndTransaction();
+    void CancelTransaction();
+    bool IsTransactionEmpty() const { return recordCount == 0; }
+    bool CanUndo() const { return head != tail; }
+    // Takes back the newest step on page (the page that owns this journal).
+    void Undo(CPage& page);
+
+    // The text of a kept step, newest first (age 0); for tests and diagnostics.
+    const char* StepText(int age) const;
+    int StepCount() const { return (head - tail + slotCount) % slotCount; }
+
+    int recordCount = 0;
+    // Steps committed since the last save or load; an undo lowers it and may make it negative.
+    int unsavedSteps = 0;
+    CMemoryOutputStream buffer;
+    int inTransaction = 0;
+    int head = 0;
+    int tail = 0;
+    int stepCapacity[slotCount];
+    int stepLength[slotCount];
+    char* stepText[slotCount];
+
+  private:
+    void StartRecord(int kind);
+    void EndRecord();
+    void Commit();
+};
