@@ -1,0 +1,91 @@
+#pragma once
+
+#include "render/drawer.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class COutputStream;
+
+// Writes the rendering of one page as enhanced-metafile (EMF) records, byte by byte. Logical
+// units are page units moved so that the page box's top-left corner is (0, 0), every
+// coordinate rounded toward positive infinity; y grows downward as on the page.
+class CMetafileDrawer : public CDrawer {
+  public:
+    // Object handles and stock objects as the records name them.
+    static constexpr uint32_t penHandle = 1;
+    static constexpr uint32_t fontHandle = 2;
+    static constexpr uint32_t whiteBrush = 0x80000000;
+    static constexpr uint32_t blackBrush = 0x80000004;
+    static constexpr uint32_t nullBrush = 0x80000005;
+    static constexpr uint32_t blackPen = 0x80000007;
+    // Where the header keeps the file's length and record count, filled in at the end.
+    static constexpr size_t headerTotalsOffset = 48;
+
+    CMetafileDrawer() = default;
+    ~CMetafileDrawer() = default;
+
+    int textHeight = 0;                     // font height and text height, never 0
+    std::string fontName;                   // the document font's face name
+    long long originX = 0;                  // minus the left edge of the page box
+    long long originY = 0;                  // minus the top edge of the page box
+    std::string description = "BRIMOXAORV"; // application name in the header
+    COutputStream* out = nullptr;           // receives the records
+    int64_t emfRecords = 0;                 // records written
+    int64_t emfBytes = 0;                   // bytes written
+
+    // The header record for the page box at scale millimetres per page unit; also sets the
+    // origins so that the box's top-left corner becomes (0, 0).
+    void WriteHeader(int left, int top, int right, int bottom, double scale);
+    // The 8 bytes that belong at headerTotalsOffset once everything is written: the file's
+    // length and its number of records.
+    std::array<char, 8> HeaderTotals() const;
+    // Puts HeaderTotals into a copy of the whole file held in memory.
+    void PatchHeader(char* fileStart) const;
+
+    // Records the page export writes around the rendering; coordinates are device values.
+    void WriteFont();
+    void WriteSelectObject(uint32_t handle);
+    void WriteSetBkMode(uint32_t mode);
+    void WriteRectangle(int left, int top, int right, int bottom);
+    void WriteEof();
+
+    void FrameRect(double left, double top, double right, double bottom) override;
+    void LineTo(double x, double y) override;
+    void PolylineTo(const double* coordinates, int count) override;
+    void PolyBezierTo(const double* coordinates, int count) override;
+    void MoveTo(double x, double y) override;
+    void Text(double x, double y, const std::string& text, int direction, int hAlign,
+              int vAlign) override;
+    void FillCircle(double cx, double cy, double r) override;
+    void FrameCircle(double cx, double cy, double r) override;
+    void FillRect(double left, double top, double right, double bottom) override;
+    void DrawImage(double left, double top, double right, double bottom, const CComponentType& type,
+                   int orientation) override;
+    void BeginPath() override;
+    void EndPath() override;
+    void CloseFigure() override;
+    void PaintPath(int stroke, int fill) override;
+
+  private:
+    int MapX(double x) const;
+    int MapY(double y) const;
+    void Begin(uint32_t type, uint32_t size);
+    void Put32(uint32_t value);
+    void PutInt(int value) { Put32(static_cast<uint32_t>(value)); }
+    void PutFloat(float value);
+    void Put8(unsigned char value) { record += static_cast<char>(value); }
+    // The text widened to UTF-16LE, one byte to one character, and a terminating zero.
+    void PutWide(const std::string& text);
+    void FlushRecord();
+    // Bytes that follow a flushed record's fixed part, written straight to the stream.
+    void WriteTail(const char* bytes, size_t length);
+    void WritePoints(uint32_t type, const double* coordinates, int count);
+    void WriteBox(uint32_t type, int left, int top, int right, int bottom);
+    void WriteWorldTransform(const TurningTransform& transform);
+    void WriteIdentityTransform();
+    void WriteBare(uint32_t type);
+
+    std::string record; // the record being assembled
+};

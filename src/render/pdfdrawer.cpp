@@ -1,0 +1,206 @@
+#include "render/pdfdrawer.h"
+
+#include "model/check.h"
+#include "persist/componentlibrary.h"
+#include "persist/streams.h"
+#include "render/pdffont.h"
+
+#include <charconv>
+#include <cmath>
+
+void CPdfDrawer::Number(long long value) {
+    char digits[24];
+    auto result = std::to_chars(digits, digits + sizeof digits, value);
+    line.append(digits, result.ptr);
+}
+
+// "x y" of a mapped page point.
+void CPdfDrawer::Point(double x, double y) {
+    Number(MapX(x));
+    line += ' ';
+    Number(MapY(y));
+}
+
+void CPdfDrawer::Flush() {
+    out->Write(line.data(), line.size());
+    line.clear();
+}
+
+void CPdfDrawer::StrokeUnlessInPath() {
+    if (inPath == 0) {
+        line += "S\r\n";
+    }
+}
+
+void CPdfDrawer::Rectangle(double left, double top, double right, double bottom,
+                           const char* paint) {
+    long long l = MapX(left);
+    long long b = MapY(bottom);
+    long long r = MapX(right);
+    long long t = MapY(top);
+    Number(l);
+    line += ' ';
+    Number(b);
+    line += ' ';
+    Number(r - l);
+    line += ' ';
+    Number(t - b);
+    line += paint;
+    Flush();
+}
+
+void CPdfDrawer::FrameRect(double left, double top, double right, double bottom) {
+    Rectangle(left, top, right, bottom, " re s\r\n");
+}
+
+void CPdfDrawer::FillRect(double left, double top, double right, double bottom) {
+    Rectangle(left, top, right, bottom, " re f\r\n");
+}
+
+void CPdfDrawer::MoveTo(double x, double y) {
+    Point(x, y);
+    line += " m\r\n";
+    Flush();
+}
+
+void CPdfDrawer::LineTo(double x, double y) {
+    Point(x, y);
+    line += " l ";
+    StrokeUnlessInPath();
+    Flush();
+}
+
+void CPdfDrawer::PolylineTo(const double* coordinates, int count) {
+    for (int i = 0; i < count; ++i) {
+        Point(coordinates[2 * i], coordinates[2 * i + 1]);
+        line += " l ";
+    }
+    StrokeUnlessInPath();
+    Flush();
+}
+
+void CPdfDrawer::PolyBezierTo(const double* coordinates, int count) {
+    ORV_CHECK(count % 3 == 0, "ERR113");
+    for (int i = 0; i < count; i += 3) {
+        for (int j = i; j < i + 3; ++j) {
+            Point(coordinates[2 * j], coordinates[2 * j + 1]);
+            line += ' ';
+        }
+        line += "c ";
+    }
+    StrokeUnlessInPath();
+    Flush();
+}
+
+// Four arcs whose second control point is the corner of the circle's bounding square: coarser
+// than a true circle, but what the files have always held.
+void CPdfDrawer::CirclePath(double cx, double cy, double r) {
+    const double arcPoints[8][2] = {
+        {cx - r, cy - r}, {cx, cy - r}, {cx + r, cy - r}, {cx + r, cy},
+        {cx + r, cy + r}, {cx, cy + r}, {cx - r, cy + r}, {cx - r, cy},
+    };
+    Point(cx - r, cy);
+    line += " m ";
+    for (int i = 0; i < 8; i += 2) {
+        Point(arcPoints[i][0], arcPoints[i][1]);
+        line += ' ';
+        Point(arcPoints[i + 1][0], arcPoints[i + 1][1]);
+        line += " v ";
+    }
+}
+
+void CPdfDrawer::FillCircle(double cx, double cy, double r) {
+    CirclePath(cx, cy, r);
+    line += " F\r\n";
+    Flush();
+}
+
+void CPdfDrawer::FrameCircle(double cx, double cy, double r) {
+    CirclePath(cx, cy, r);
+    if (inPath == 0) {
+        line += " S\r\n";
+    }
+    Flush();
+}
+
+void CPdfDrawer::CloseFigure() {
+    line += "h\r\n";
+    Flush();
+}
+
+void CPdfDrawer::PaintPath(int stroke, int fill) {
+    int width = penWidth == 0 ? 1 : std::max(1, CeilToInt(penWidth / 100.0));
+    line += ' ';
+    Number(width);
+    line += " w\r\n";
+    if (fill == 0) {
+        line += "S\r\n";
+    } else if (stroke == 0) {
+        line += "f\r\n";
+    } else {
+        line += "b\r\n";
+    }
+    line += " 1 w\r\n";
+    Flush();
+}
+
+std::string CPdfDrawer::EscapeLiteral(const std::string& bytes) {
+    std::string escaped;
+    escaped.reserve(bytes.size());
+    for (char c : bytes) {
+        if (c == '\\' || c == '(' || c == ')') {
+            escaped += '\\';
+        }
+        escaped += c;
+    }
+    return escaped;
+}
+
+void CPdfDrawer::Text(double x, double y, const std::string& text, int direction, int hAlign,
+                      int vAlign) {
+    ORV_CHECK(fontSize != 0, "ERR115");
+    if (text.empty()) {
+        return;
+    }
+    ORV_CHECK(direction == 0 || direction == 1, "ERR116");
+    std::string encoded = CPdfFont::Encode(text);
+    double width = static_cast<double>(font->EncodedWidth(encoded)) / 1000 * fontSize;
+    double ascent = font->ascent * fontSize / 1000 + fontSize / 10;
+    double descent = -font->descent * fontSize / 1000 + fontSize / 10;
+    TextStart start = PlaceText(x, y, direction, hAlign, vAlign, width, ascent + descent, ascent);
+    line += "BT /F1 ";
+    Number(CeilToInt(fontSize));
+    line += direction == 0 ? " Tf 1 0 0 1 " : " Tf 0 1 -1 0 ";
+    Point(start.x, start.y);
+    line += " Tm (";
+    line += EscapeLiteral(encoded);
+    line += ") Tj ET\r\n";
+    Flush();
+}
+
+void CPdfDrawer::DrawImage(double left, double top, double right, double bottom,
+                           const CComponentType& type, int orientation) {
+    ORV_CHECK(orientation >= 0 && orientation <= 3, "ERR1014");
+    long long l = MapX(left);
+    long long b = MapY(bottom);
+    long long r = MapX(right);
+    long long t = MapY(top);
+    long long w = r - l;
+    long long h = t - b;
+    static const int u[4] = {1, 0, -1, 0};
+    static const int v[4] = {0, 1, 0, -1};
+    // The corner where the image's bottom-left lands, turning with the component.
+    const long long originXs[4] = {l, r, r, l};
+    const long long originYs[4] = {b, b, t, t};
+    const long long matrix[6] = {u[orientation] * w, v[orientation] * h,    -v[orientation] * w,
+                                 u[orientation] * h, originXs[orientation], originYs[orientation]};
+    line += "q ";
+    for (long long value : matrix) {
+        Number(value);
+        line += ' ';
+    }
+    line += "cm /";
+    line += type.pdfImageName;
+    line += " Do Q\r\n";
+    Flush();
+}
