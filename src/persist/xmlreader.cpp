@@ -153,6 +153,9 @@ int CXmlReader::Parse(CInputStream& stream) {
     scanMessage[0] = '\0';
     message[0] = '\0';
     readPos = writePos = 0;
+    viewEnd = 0;
+    rememberedTags.clear();
+    rememberedNames.clear();
     streamEnded = false;
     Clear();
     input = &stream;
@@ -167,16 +170,19 @@ size_t CXmlReader::Buffered() const {
 
 // Unread bytes that can be read as one run from the read position, counting the mirror.
 size_t CXmlReader::ContiguousBuffered() const {
-    if (writePos >= readPos) {
-        return writePos - readPos;
-    }
-    return ringSize - readPos + std::min(writePos, mirrorSize);
+    return viewEnd - readPos;
+}
+
+// Where the run of unread bytes that can be read in one piece ends, counting the mirror.
+void CXmlReader::UpdateView() {
+    viewEnd = writePos >= readPos ? writePos : ringSize + std::min(writePos, mirrorSize);
 }
 
 void CXmlReader::Consume(size_t count) {
     readPos += count;
     if (readPos >= ringSize) {
         readPos -= ringSize;
+        UpdateView();
     }
 }
 
@@ -227,6 +233,7 @@ int CXmlReader::Fill() {
         streamEnded = true;
     }
     MirrorWrappedBytes();
+    UpdateView();
     return static_cast<int>(delivered);
 }
 
@@ -279,10 +286,11 @@ bool CXmlReader::SkipWhiteSpace() {
 }
 
 CXmlReader::Token CXmlReader::NextToken(bool inTag) {
-    if (Buffered() < refillBelow && Fill() < 0) {
+    if (ContiguousBuffered() < refillBelow && Buffered() < refillBelow && Fill() < 0) {
         return Fail(messageIoError);
     }
-    if (!SkipWhiteSpace()) {
+    bool atToken = ContiguousBuffered() > 0 && !Is(ring[readPos], CLASS_WHITE);
+    if (!atToken && !SkipWhiteSpace()) {
         if (scanMessage[0] != '\0') {
             return {TOKEN_ERROR, nullptr, 0};
         }
@@ -481,6 +489,82 @@ CXmlReader::Token CXmlReader::ScanInTag() {
     return Make(TOKEN_WORD, p, run, run);
 }
 
+// The common case of an attribute, ` name="value"` or ` name=value` lying wholly in the
+// buffered bytes, read in one step. It gives exactly the three tokens the general scanner would;
+// anything else (line breaks, spaces around '=', a value at the end of the buffered bytes, limits)
+// is left to it, and nothing is consumed then.
+bool CXmlReader::TryWholeAttribute(Token& name, Token& value) {
+    size_t view = ContiguousBuffered();
+    if (view < refillBelow) {
+        return false;
+    }
+    const char* p = ring + readPos;
+    const char* end = p + view;
+    const char* s = p;
+    while (s < end && (*s == ' ' || *s == '\t')) {
+        ++s;
+    }
+    if (s == end || !Is(*s, CLASS_NAME_START)) {
+        return false;
+    }
+    const char* nameStart = s;
+    while (s < end && Is(*s, CLASS_NAME)) {
+        ++s;
+    }
+    if (s + 1 >= end || *s != '=') {
+        return false;
+    }
+    size_t nameLength = static_cast<size_t>(s - nameStart);
+    ++s;
+    const char* valueStart;
+    size_t valueLength;
+    if (*s == '"') {
+        valueStart = s + 1;
+        const void* quote = std::memchr(valueStart, '"', static_cast<size_t>(end - valueStart));
+        if (quote == nullptr) {
+            return false;
+        }
+        valueLength = static_cast<size_t>(static_cast<const char*>(quote) - valueStart);
+        s = valueStart + valueLength + 1;
+        if (std::memchr(valueStart, '\n', valueLength) != nullptr) {
+            return false; // the general scanner counts the lines
+        }
+    } else {
+        CharClass runClass;
+        if (Is(*s, CLASS_NAME_START)) {
+            runClass = CLASS_NAME;
+        } else if (*s == '-' || *s == '+' || (*s >= '0' && *s <= '9')) {
+            runClass = CLASS_NUMBER;
+        } else {
+            return false;
+        }
+        valueStart = s;
+        while (s < end && Is(*s, runClass)) {
+            ++s;
+        }
+        valueLength = static_cast<size_t>(s - valueStart);
+    }
+    if (s >= end || nameLength > maxTokenLength || valueLength > maxTokenLength) {
+        return false;
+    }
+    name = {TOKEN_WORD, nameStart, nameLength};
+    value = {TOKEN_WORD, valueStart, valueLength};
+    Consume(static_cast<size_t>(s - p));
+    return true;
+}
+
+// Sibling elements mostly repeat their tag and their attribute names in the same order: such a
+// string is stored once per parse and shared, which saves both the copy and the memory.
+const char* CXmlReader::Intern(RememberedString& slot, const char* text, size_t length) {
+    if (slot.text != nullptr && slot.length == length &&
+        std::memcmp(slot.text, text, length) == 0) {
+        return slot.text;
+    }
+    slot.text = arena->CopyString(text, length);
+    slot.length = length;
+    return slot.text;
+}
+
 void CXmlReader::Report(const char* text) {
     std::snprintf(message, sizeof message, "%s", text);
     ShowMessage(FormatText("Error %s line %d", message, line));
@@ -505,11 +589,30 @@ bool CXmlReader::ParseElements(CXmlNode** link, int depth) {
         if (token.length > 0 && token.text[0] == '/') {
             return true; // an end tag closes this level, whatever its name
         }
-        const char* tag = arena->CopyString(token.text, token.length);
+        if (rememberedTags.size() <= static_cast<size_t>(depth)) {
+            rememberedTags.resize(static_cast<size_t>(depth) + 1);
+            rememberedNames.resize(static_cast<size_t>(depth) + 1);
+        }
+        const char* tag = Intern(rememberedTags[depth], token.text, token.length);
+        std::vector<RememberedString>& names = rememberedNames[depth];
 
         pendingAttributes.clear();
         enum { EXPECT_NAME, EXPECT_EQUALS, EXPECT_VALUE } state = EXPECT_NAME;
         for (;;) {
+            if (state == EXPECT_NAME &&
+                pendingAttributes.size() / 2 < static_cast<size_t>(maxAttributes)) {
+                Token name;
+                Token value;
+                if (TryWholeAttribute(name, value)) {
+                    size_t index = pendingAttributes.size() / 2;
+                    if (names.size() <= index) {
+                        names.resize(index + 1);
+                    }
+                    pendingAttributes.push_back(Intern(names[index], name.text, name.length));
+                    pendingAttributes.push_back(arena->CopyString(value.text, value.length));
+                    continue;
+                }
+            }
             token = NextToken(true);
             if (token.kind == TOKEN_ERROR) {
                 Report(scanMessage);
@@ -533,7 +636,11 @@ bool CXmlReader::ParseElements(CXmlNode** link, int depth) {
                     Report("too many attributes");
                     return false;
                 }
-                pendingAttributes.push_back(arena->CopyString(token.text, token.length));
+                size_t index = pendingAttributes.size() / 2;
+                if (names.size() <= index) {
+                    names.resize(index + 1);
+                }
+                pendingAttributes.push_back(Intern(names[index], token.text, token.length));
                 state = EXPECT_EQUALS;
             } else if (state == EXPECT_EQUALS) {
                 state = EXPECT_VALUE;

@@ -63,6 +63,10 @@ class CXmlReader {
         size_t length;
     };
     class Arena;
+    struct RememberedString {
+        const char* text = nullptr;
+        size_t length = 0;
+    };
     // Internal to the scanners: the token runs to the end of the buffered bytes and more input
     // may follow.
     static constexpr XmlToken needMore = static_cast<XmlToken>(0);
@@ -72,17 +76,20 @@ class CXmlReader {
     size_t Buffered() const;
     size_t ContiguousBuffered() const;
     void Consume(size_t count);
+    void UpdateView();
     void MirrorWrappedBytes();
     bool SkipWhiteSpace();
     Token NextToken(bool inTag);
     Token ScanMarkup();
     Token ScanInTag();
+    bool TryWholeAttribute(Token& name, Token& value);
     Token Fail(const char* text);
     Token RanOut(const char* text);
     Token Make(XmlToken kind, const char* text, size_t length, size_t consumed);
     size_t CountLines(const char* from, size_t length);
     bool ParseElements(CXmlNode** link, int depth);
     void Report(const char* text);
+    const char* Intern(RememberedString& slot, const char* text, size_t length);
 
     int line = 1;
     char scanMessage[512];
@@ -92,12 +99,15 @@ class CXmlReader {
     char* ring;
     size_t readPos = 0;
     size_t writePos = 0;
+    size_t viewEnd = 0; // end of the unread bytes readable as one run from readPos
     bool streamEnded = false;
     bool noMoreInput = false; // the token being scanned cannot get more bytes
     CInputStream* input = nullptr;
     CXmlNode* root = nullptr;
     std::unique_ptr<Arena> arena;
     std::vector<const char*> pendingAttributes;
+    std::vector<RememberedString> rememberedTags;               // by depth
+    std::vector<std::vector<RememberedString>> rememberedNames; // by depth and position
 };
 
 // Lookups on a node. Returned strings point into the tree and live as long as it.
