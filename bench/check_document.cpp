@@ -2,9 +2,16 @@
 // valid wiring, independently of the generator: CR LF lines, pins and vertices numbered as
 // the writer numbers them, fixed-size resistors, a pin with at most one connection, every
 // free vertex connected, no connection from a point to itself, every end naming a point.
+// Then the document is loaded with the component library beside the program and written
+// again: the writer must give back the file byte for byte (with every bare value quoted
+// when the file is in the quoted form).
+#include "model/diagram.h"
+#include "persist/componentlibrary.h"
+#include "persist/documentformat.h"
 #include "persist/streams.h"
 #include "persist/xmlreader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -172,6 +179,86 @@ void CheckPage(const CXmlNode* page, long long pageNumber, Totals& totals, Probl
     }
 }
 
+// The writer's text with every bare value (a number or a word) put in double quotes.
+std::string QuoteBareValues(const char* text, size_t length) {
+    std::string quoted;
+    quoted.reserve(length + length / 8);
+    bool inQuotes = false;
+    for (size_t i = 0; i < length; ++i) {
+        char c = text[i];
+        quoted += c;
+        if (c == '"') {
+            inQuotes = !inQuotes;
+        } else if (c == '=' && !inQuotes && i + 1 < length && text[i + 1] != '"') {
+            size_t end = i + 1;
+            while (end < length && std::strchr(" />\r\n", text[end]) == nullptr) {
+                ++end;
+            }
+            quoted += '"';
+            quoted.append(text + i + 1, end - i - 1);
+            quoted += '"';
+            i = end - 1;
+        }
+    }
+    return quoted;
+}
+
+bool ReadWholeFile(int fd, std::string& bytes) {
+    char chunk[1 << 16];
+    for (;;) {
+        ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return got == 0;
+        }
+        bytes.append(chunk, static_cast<size_t>(got));
+    }
+}
+
+// Loads the document as the editor does and compares the writer's text with the file.
+void CheckRoundTrip(int fd, Problems& problems) {
+    CComponentLibrary library;
+    if (!library.Load()) {
+        problems.Add("the component library beside the program cannot be loaded");
+        return;
+    }
+    std::string original;
+    if (::lseek(fd, 0, SEEK_SET) != 0 || !ReadWholeFile(fd, original) ||
+        ::lseek(fd, 0, SEEK_SET) != 0) {
+        problems.Add("the file cannot be read again");
+        return;
+    }
+    std::string rewritten;
+    {
+        CDiagram diagram(&library);
+        diagram.RemoveAllPages();
+        CMemoryInputStream in(original.data(), original.size());
+        if (!ReadDocument(diagram, in)) {
+            problems.Add("the document does not load");
+            return;
+        }
+        CMemoryOutputStream out;
+        std::string problem;
+        if (!WriteDocument(diagram, out, &problem)) {
+            problems.Add("the loaded document cannot be written: " + problem);
+            return;
+        }
+        rewritten.assign(out.GetData(), out.GetLength());
+    }
+    bool quotedForm = original.compare(0, 17, "<Document width=\"") == 0;
+    if (quotedForm) {
+        rewritten = QuoteBareValues(rewritten.data(), rewritten.size());
+    }
+    if (rewritten != original) {
+        auto differ =
+            std::mismatch(original.begin(), original.end(), rewritten.begin(), rewritten.end());
+        problems.Add("the writer does not give the file back: first difference at byte " +
+                     std::to_string(differ.first - original.begin()));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -187,6 +274,7 @@ int main(int argc, char** argv) {
     }
     Problems problems;
     CheckLineEnds(fd, problems);
+    CheckRoundTrip(fd, problems);
     if (::lseek(fd, 0, SEEK_SET) != 0) {
         std::fprintf(stderr, "bench-check-document: cannot rewind %s\n", argv[1]);
         ::close(fd);
@@ -213,7 +301,8 @@ int main(int argc, char** argv) {
                      problems.Count());
         return 1;
     }
-    std::printf("%s: valid; %lld pages, %lld components, %lld pins, %lld vertices, %lld "
+    std::printf("%s: valid, and written back the same; %lld pages, %lld components, %lld pins, "
+                "%lld vertices, %lld "
                 "connections\n",
                 argv[1], totals.pages, totals.components, totals.pins, totals.vertices,
                 totals.connections);
