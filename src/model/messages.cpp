@@ -26,9 +26,13 @@ MessageSink* SetMessageSink(MessageSink* sink) {
     return previous;
 }
 
-MessageSink* CurrentMessageSink() { return currentSink; }
+MessageSink* CurrentMessageSink() {
+    return currentSink;
+}
 
-void ShowMessage(const std::string& text) { currentSink->ShowMessage(text); }
+void ShowMessage(const std::string& text) {
+    currentSink->ShowMessage(text);
+}
 
 std::string FormatText(const char* format, ...) {
     char small[256];
@@ -55,6 +59,10 @@ std::string FormatText(const char* format, ...) {
 
 MessageRecorder::MessageRecorder() : previous(SetMessageSink(this)) {}
 
-MessageRecorder::~MessageRecorder() { SetMessageSink(previous); }
+MessageRecorder::~MessageRecorder() {
+    SetMessageSink(previous);
+}
 
-void MessageRecorder::ShowMessage(const std::string& text) { messages.push_back(text); }
+void MessageRecorder::ShowMessage(const std::string& text) {
+    messages.push_back(text);
+}

@@ -48,7 +48,9 @@ int CStringInputStream::Read(char* buffer, int count) {
     return static_cast<int>(n);
 }
 
-int COutputStream::WriteString(const char* text) { return Write(text, std::strlen(text)); }
+int COutputStream::WriteString(const char* text) {
+    return Write(text, std::strlen(text));
+}
 
 int COutputStream::WriteLine(const char* text) {
     Write(text, std::strlen(text));
@@ -77,7 +79,9 @@ int COutputStream::Printf(const char* format, ...) {
     return result;
 }
 
-CMemoryOutputStream::~CMemoryOutputStream() { std::free(data); }
+CMemoryOutputStream::~CMemoryOutputStream() {
+    std::free(data);
+}
 
 int CMemoryOutputStream::Write(const char* bytes, size_t length) {
     if (capacity < length_ + length) {
@@ -99,7 +103,9 @@ int CMemoryOutputStream::Write(const char* bytes, size_t length) {
     return 1;
 }
 
-CFileOutputStream::~CFileOutputStream() { delete[] buffer; }
+CFileOutputStream::~CFileOutputStream() {
+    delete[] buffer;
+}
 
 bool CFileOutputStream::WriteAll(const char* bytes, size_t length) {
     while (length > 0) {
