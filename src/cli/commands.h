@@ -36,3 +36,5 @@ const std::vector<CliCommand>& CliCommands();
 
 int RunLibraryCommand(const CliArguments& arguments);
 int RunXmlCommand(const CliArguments& arguments);
+int RunResaveCommand(const CliArguments& arguments);
+int RunInfoCommand(const CliArguments& arguments);

@@ -9,6 +9,8 @@ const std::vector<CliCommand>& CliCommands() {
     static const std::vector<CliCommand> commands = {
         {"library", "orv-cli library [--library PATH]", {"--library"}, {}, RunLibraryCommand},
         {"xml", "orv-cli xml FILE", {}, {}, RunXmlCommand},
+        {"resave", "orv-cli resave [--library PATH] IN OUT", {"--library"}, {}, RunResaveCommand},
+        {"info", "orv-cli info [--library PATH] IN", {"--library"}, {}, RunInfoCommand},
     };
     return commands;
 }

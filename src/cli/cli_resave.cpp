@@ -1,0 +1,27 @@
+// orv-cli resave: loads a document and saves it again.
+#include "cli/commands.h"
+#include "model/diagram.h"
+#include "persist/componentlibrary.h"
+#include "persist/documentfile.h"
+
+#include <cstdio>
+
+int RunResaveCommand(const CliArguments& arguments) {
+    if (arguments.positional.size() != 2) {
+        std::fprintf(stderr, "usage: orv-cli resave [--library PATH] IN OUT\n");
+        return EXIT_USAGE;
+    }
+    CComponentLibrary library;
+    bool loaded = arguments.library.empty() ? library.Load() : library.Load(arguments.library);
+    if (!loaded) {
+        return EXIT_BAD_INPUT;
+    }
+    CDiagram diagram(&library);
+    if (!LoadDocumentFile(diagram, arguments.positional[0])) {
+        return EXIT_BAD_INPUT;
+    }
+    if (!SaveDocumentFile(diagram, arguments.positional[1])) {
+        return EXIT_BAD_INPUT;
+    }
+    return EXIT_DONE;
+}
