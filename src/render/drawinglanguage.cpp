@@ -2,6 +2,7 @@
 
 #include "model/check.h"
 #include "model/messages.h"
+#include "persist/componentlibrary.h"
 #include "render/drawer.h"
 
 #include <charconv>
@@ -124,6 +125,20 @@ std::string CheckDrawing(std::string_view drawing) {
         return "numbers without a command at the end";
     }
     return {};
+}
+
+int ValidateLibraryDrawings(CComponentLibrary& library) {
+    int refused = 0;
+    for (const auto& type : library.types) {
+        std::string fault = CheckDrawing(type->drawing);
+        if (!fault.empty()) {
+            ShowMessage(
+                FormatText("Invalid drawing for type '%s': %s", type->name.c_str(), fault.c_str()));
+            type->drawing.clear();
+            ++refused;
+        }
+    }
+    return refused;
 }
 
 void CDrawer::ExecuteDrawing(int l, int t, int r, int b, std::string_view drawing,

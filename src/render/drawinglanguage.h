@@ -15,3 +15,11 @@
 // Empty when the drawing is valid; otherwise what is wrong, with the character position
 // (counted from 1). The text ends at its first NUL.
 std::string CheckDrawing(std::string_view drawing);
+
+class CComponentLibrary;
+
+// Checks every type's drawing once, right after the library has loaded (the library reader
+// cannot: the language belongs to rendering). A drawing that breaks a rule is reported with
+// "Invalid drawing for type '%s': %s" and cleared, so the type is drawn plainly and rendering
+// never meets a bad drawing. Returns the number of drawings refused.
+int ValidateLibraryDrawings(CComponentLibrary& library);

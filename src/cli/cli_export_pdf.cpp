@@ -1,0 +1,27 @@
+// orv-cli export-pdf: the whole document as one PDF file.
+#include "cli/commands.h"
+#include "model/diagram.h"
+#include "persist/componentlibrary.h"
+#include "persist/documentfile.h"
+#include "render/drawinglanguage.h"
+#include "render/pdfwriter.h"
+
+#include <cstdio>
+
+int RunExportPdfCommand(const CliArguments& arguments) {
+    if (arguments.positional.size() != 2) {
+        std::fprintf(stderr, "usage: orv-cli export-pdf [--library PATH] IN OUT\n");
+        return EXIT_USAGE;
+    }
+    CComponentLibrary library;
+    bool loaded = arguments.library.empty() ? library.Load() : library.Load(arguments.library);
+    if (!loaded) {
+        return EXIT_BAD_INPUT;
+    }
+    ValidateLibraryDrawings(library);
+    CDiagram diagram(&library);
+    if (!LoadDocumentFile(diagram, arguments.positional[0])) {
+        return EXIT_BAD_INPUT;
+    }
+    return ExportPdf(diagram, arguments.positional[1]) ? EXIT_DONE : EXIT_BAD_INPUT;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+class CDiagram;
+class COutputStream;
+class CPage;
+
+// Writes the page as a complete enhanced metafile: header, the document font, a white page,
+// the rendering and the end record. Returns the 8 bytes that belong at the header's totals
+// offset (CMetafileDrawer::headerTotalsOffset), which the caller puts in place once every byte
+// has reached the file.
+std::array<char, 8> WriteMetafile(const CPage& page, COutputStream& out);
+
+// "Export metafile": the page into path, written beside it and renamed into place only when
+// complete. Failures are shown ("Unable to create the file", or the path and the reason).
+bool ExportMetafile(const CPage& page, const std::string& path);
+
+// The file name a page exports to: its name with spaces, slashes and backslashes made
+// underscores, or "Page_<number>" (counted from 1) when it has none.
+std::string MetafileName(const CPage& page, int number);
+
+// "Export all metafile": every page into folder, each as MetafileName + ".emf". Stops at the
+// first page that cannot be written, with "Error , cannot open %s" when its file cannot be
+// created; earlier pages stay written.
+bool ExportMetafiles(const CDiagram& diagram, const std::string& folder);

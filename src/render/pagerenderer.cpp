@@ -1,0 +1,170 @@
+#include "render/pagerenderer.h"
+
+#include "model/check.h"
+#include "model/component.h"
+#include "model/connection.h"
+#include "model/page.h"
+#include "model/vertex.h"
+#include "persist/componentlibrary.h"
+#include "render/drawer.h"
+
+namespace {
+
+// Midpoints are whole page units, truncated toward zero.
+int Mid(int a, int b) {
+    return static_cast<int>((static_cast<long long>(a) + b) / 2);
+}
+
+// a for alignment 1 (left), b for 2 (right), their midpoint for 3 (center).
+int Select(int align, int a, int b, const char* code) {
+    ORV_CHECK(align >= 1 && align <= 3, code);
+    return align == 1 ? a : align == 2 ? b : Mid(a, b);
+}
+
+void DrawPinDot(int x, int y, CDrawer& drawer) {
+    drawer.FillRect(x - 2.0, y - 2.0, x + 2.0, y + 2.0);
+}
+
+void DrawComponent(const CComponent& component, CDrawer& drawer) {
+    const CComponentType* type = component.type;
+    ORV_CHECK(type != nullptr, "ERR440");
+    const CRect& box = component.pos;
+    if (type->HasImage()) {
+        drawer.DrawImage(box.left, box.top, box.right, box.bottom, *type, component.orientation);
+    } else if (!type->drawing.empty()) {
+        drawer.ExecuteDrawing(box.left, box.top, box.right, box.bottom, type->drawing,
+                              component.orientation);
+    } else if (!component.innerText.empty()) {
+        DrawInnerText(component, drawer);
+    } else {
+        drawer.FrameRect(box.left, box.top, box.right, box.bottom);
+    }
+    DrawTitle(component, drawer);
+    if (component.selected != 0 || type->drawBorder != 0) {
+        drawer.FrameRect(box.left, box.top, box.right, box.bottom);
+    }
+    for (const CConnectionPoint* pin : component.pins) {
+        if (type->connectionDot != 0) {
+            CPoint at = component.PinToPage(pin);
+            DrawPinDot(at.x, at.y, drawer);
+        }
+        DrawPinTexts(*pin, drawer);
+    }
+}
+
+} // namespace
+
+void DrawInnerText(const CComponent& component, CDrawer& drawer) {
+    const CRect& box = component.pos;
+    int h = component.in_h_align;
+    int v = component.in_v_align;
+    ORV_CHECK(h >= 1 && h <= 3, "ERR1046");
+    ORV_CHECK(v >= 1 && v <= 3, "ERR1047");
+    int x = 0;
+    int y = 0;
+    if (component.revertInner == 0) {
+        x = h == 1 ? box.left : h == 2 ? box.right : Mid(box.right, box.left);
+        y = v == 1 ? box.top : v == 2 ? box.bottom : Mid(box.top, box.bottom);
+    } else {
+        // Running upward, the text starts at the bottom edge and its top faces left.
+        y = h == 1 ? box.bottom : h == 2 ? box.top : Mid(box.bottom, box.top);
+        x = v == 1 ? box.left : v == 2 ? box.right : Mid(box.right, box.left);
+    }
+    drawer.Text(x, y, component.innerText, component.revertInner != 0 ? 1 : 0, h, v);
+}
+
+void DrawTitle(const CComponent& component, CDrawer& drawer) {
+    const CRect& box = component.pos;
+    int align = component.title_align;
+    bool revert = component.revertTitle != 0;
+    const std::string& title = component.outerText;
+    // Outside the box against the chosen side: along it, or across it when reverted. Where the
+    // alignment serves as vAlign its number passes unchanged (left acts as top).
+    switch (component.title_side) {
+    case SIDE_TOP:
+        if (!revert) {
+            drawer.Text(Select(align, box.left, box.right, "ERR1048"), box.top, title, 0, align, 2);
+        } else {
+            drawer.Text(Select(align, box.left, box.right, "ERR1048"), box.top, title, 1, 1, align);
+        }
+        break;
+    case SIDE_LEFT:
+        if (!revert) {
+            drawer.Text(box.left, Select(align, box.bottom, box.top, "ERR1049"), title, 1, align,
+                        2);
+        } else {
+            drawer.Text(box.left, Select(align, box.top, box.bottom, "ERR1049"), title, 0, 2,
+                        align);
+        }
+        break;
+    case SIDE_BOTTOM:
+        if (!revert) {
+            drawer.Text(Select(align, box.left, box.right, "ERR1048"), box.bottom, title, 0, align,
+                        1);
+        } else {
+            drawer.Text(Select(align, box.left, box.right, "ERR1048"), box.bottom, title, 1, 2,
+                        align);
+        }
+        break;
+    case SIDE_RIGHT:
+        if (!revert) {
+            drawer.Text(box.right, Select(align, box.bottom, box.top, "ERR1049"), title, 1, align,
+                        1);
+        } else {
+            drawer.Text(box.right, Select(align, box.top, box.bottom, "ERR1049"), title, 0, 1,
+                        align);
+        }
+        break;
+    default:
+        FailCheck("ERR1050", __FILE__, __LINE__);
+    }
+}
+
+void DrawPinTexts(const CConnectionPoint& pin, CDrawer& drawer) {
+    const CComponent* owner = pin.component;
+    ORV_CHECK(owner != nullptr, "ERR435");
+    CPoint at = owner->PinToPage(&pin);
+    double x = at.x;
+    double y = at.y;
+    int w = owner->pos.Width();
+    int h = owner->pos.Height();
+    // Each text gets one space on the side that faces the pin. The inner text of a pin on an
+    // edge reads into the component; the outer text reads away from it beside the wire.
+    std::string innerFirst = pin.innerText + " ";
+    std::string outerFirst = pin.outerText + " ";
+    std::string innerSecond = " " + pin.innerText;
+    std::string outerSecond = " " + pin.outerText;
+    if (pin.pos.y == 0) { // top
+        drawer.Text(x, y, innerFirst, 1, 2, 3);
+        drawer.Text(x, y, outerSecond, 1, 1, 2);
+    } else if (pin.pos.x == 0) { // left
+        drawer.Text(x, y, outerFirst, 0, 2, 2);
+        drawer.Text(x, y, innerSecond, 0, 1, 3);
+    } else if (pin.pos.y == h) { // bottom
+        drawer.Text(x, y, outerFirst, 1, 2, 2);
+        drawer.Text(x, y, innerSecond, 1, 1, 3);
+    } else if (pin.pos.x == w) { // right
+        drawer.Text(x, y, innerFirst, 0, 2, 3);
+        drawer.Text(x, y, outerSecond, 0, 1, 2);
+    } else { // inside the box or beyond it
+        drawer.Text(x, y, innerFirst, 0, 2, 3);
+        drawer.Text(x, y, outerSecond, 0, 1, 3);
+    }
+}
+
+void RenderPage(const CPage& page, CDrawer& drawer) {
+    for (const CComponent* component : page.components) {
+        DrawComponent(*component, drawer);
+    }
+    for (const CVertex* vertex : page.vertices) {
+        ORV_CHECK(!vertex->IsPin(), "ERR1051");
+        if (vertex->connectionCount != 2) {
+            DrawPinDot(vertex->pos.x, vertex->pos.y, drawer);
+        }
+    }
+    for (const CConnection* connection : page.connections) {
+        CPoint from = connection->id1->GetAbsPos();
+        CPoint to = connection->id2->GetAbsPos();
+        drawer.Line(from.x, from.y, to.x, to.y);
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "persist/streams.h"
+#include "render/pdffont.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CComponentType;
+class CDiagram;
+class CPage;
+
+// Writes a whole diagram as one PDF 1.1 file, front to back in one pass: one PDF page per
+// diagram page, drawn by RenderPage through a CPdfDrawer; the document's own XML as the
+// catalog's metadata stream; the library's images as image objects; one named Type 1 font; all
+// colours black in a calibrated RGB space. Objects are numbered as they go, some reserved before
+// they can be written, and the byte offset of each lands in the cross-reference table.
+class CPdfWriter : public CFileOutputStream {
+  public:
+    // The largest offset the ten digits of a cross-reference entry can hold.
+    static constexpr int64_t maxOffset = 9999999999LL;
+
+    explicit CPdfWriter(int fd) : CFileOutputStream(fd) {}
+
+    // Appends an entry with that offset (-1 for object 0, 0 for objects written later) and
+    // returns its number.
+    int ReserveObject(int64_t offset);
+    // Reserves a number at the current offset and opens the object.
+    int NewObject();
+    // Opens a reserved object here.
+    void BeginObject(int number);
+
+    std::vector<int64_t> objectOffsets; // by object number; its size is the object count
+    int metadataObject = 0;
+    int infoObject = 0;
+    int catalogObject = 0;
+    int pagesObject = 0;
+    int64_t xrefOffset = 0;
+    int colorSpaceObject = 0;
+    std::unique_ptr<CPdfFont> font;
+    // Receives one page's content at a time: the only part of a page held in memory.
+    CMemoryOutputStream pageContent;
+};
+
+// The whole file. False, with problem set, when the document cannot be written as metadata or
+// the file grows beyond what the cross-reference table can address; write errors show in the
+// writer's Failed state.
+bool WritePdf(CDiagram& diagram, CPdfWriter& writer, std::string* problem = nullptr);
+// One page's objects: the page, its resources and its content stream.
+void WritePdfPage(const CPage& page, const CDiagram& diagram, CPdfWriter& writer);
+// The image of a type that has one; sets the type's pdfImageObject and pdfImageName.
+void WriteImage(CComponentType& type, CPdfWriter& writer);
+void WriteFont(CPdfFont& font, CPdfWriter& writer);
+bool WriteXref(CPdfWriter& writer, std::string* problem = nullptr);
+
+// "Export pdf": the file is written beside path and renamed into place only when complete.
+// Failures are shown ("Unable to create the file", or the path and the reason); false then, and
+// path is untouched.
+bool ExportPdf(CDiagram& diagram, const std::string& path);
