@@ -38,3 +38,5 @@ int RunLibraryCommand(const CliArguments& arguments);
 int RunXmlCommand(const CliArguments& arguments);
 int RunResaveCommand(const CliArguments& arguments);
 int RunInfoCommand(const CliArguments& arguments);
+int RunExportPdfCommand(const CliArguments& arguments);
+int RunExportEmfCommand(const CliArguments& arguments);

@@ -11,6 +11,16 @@ const std::vector<CliCommand>& CliCommands() {
         {"xml", "orv-cli xml FILE", {}, {}, RunXmlCommand},
         {"resave", "orv-cli resave [--library PATH] IN OUT", {"--library"}, {}, RunResaveCommand},
         {"info", "orv-cli info [--library PATH] IN", {"--library"}, {}, RunInfoCommand},
+        {"export-pdf",
+         "orv-cli export-pdf [--library PATH] IN OUT",
+         {"--library"},
+         {},
+         RunExportPdfCommand},
+        {"export-emf",
+         "orv-cli export-emf [--library PATH] IN (--page N OUT | --all FOLDER)",
+         {"--library", "--page", "--all"},
+         {},
+         RunExportEmfCommand},
     };
     return commands;
 }
