@@ -45,6 +45,17 @@ class CComponent : public CObject, public CListHook {
     void SetInnerText(std::string text);
     void SetOuterText(std::string text);
 
+    // Geometric edits (componentgeometry.cpp). Edges: 0 top, 1 left, 2 bottom, 3 right.
+    // savedPos of the box and of every pin.
+    void SaveGeometry();
+    // In page coordinates: the x span of the pins inside the top and bottom edges and the y span
+    // of those inside the left and right edges; the box turned inside out when there are none.
+    CRect GetPinExtents() const;
+    // After one edge moved from savedPos: the pins follow it or keep their page positions.
+    void FollowResizedEdge(int edge);
+    // Moves the selected pins; a pin on the border never leaves it.
+    void MoveSelectedPins(int dx, int dy);
+
     int id = 0;
     int NoTitle = 0;
     HAlign in_h_align = HALIGN_CENTER;

@@ -17,6 +17,12 @@ class CConnection : public CObject, public CListHook {
     // Takes a new id in the other page.
     void MoveToPage(CPage* other);
 
+    // Editing operations (pageediting.cpp), journalled.
+    // Runs from id1 to point, and a new connection from point to id2; point must be neither end.
+    void SplitConnection(CVertex* point);
+    // Re-attaches the end at oldEnd to newEnd and moves one count from the one to the other.
+    void ReplaceEnd(CVertex* oldEnd, CVertex* newEnd);
+
     int id = 0;
     CPage* page = nullptr;
     CVertex* id1 = nullptr;

@@ -14,6 +14,8 @@
 
 class CDiagram;
 class CComponentLibrary;
+struct CheckCounters;
+class CheckListener;
 
 // The first break of the wiring rules that a page shows, in the order CheckIntegrity looks.
 struct CWiringFault {
@@ -58,6 +60,54 @@ class CPage : public CObject {
     void DeleteContents();
     // Texts must not hold a double quote (IsStorableText).
     void SetName(std::string text);
+
+    // Editing operations (pageediting.cpp, pagedeletion.cpp). Each logs its changes in the
+    // journal before it makes them, into the transaction the caller has opened unless it says
+    // otherwise.
+    // A component without type at (0, 0, 0, 0), appended; the caller places it and calls SetType
+    // before anything checks the page.
+    CComponent* AddComponent();
+    // A free vertex at p without connection; the caller connects it before the page is checked.
+    CVertex* AddVertex(CPoint p);
+    // Two new free vertices at (0, 0) joined by a new connection, which is returned.
+    CConnection* AddWire();
+    void AddConnection(CVertex* a, CVertex* b);
+    // Logs the connection, detaches it from both ends and destroys it.
+    void DeleteConnection(CConnection* connection);
+    // Drops the free vertex dragged onto target: connections between the two go, the others move
+    // to target, and dragged is deleted. Returns target, or null when target was a free vertex
+    // joined only to dragged and was deleted too.
+    CVertex* MergePoint(CVertex* target, CVertex* dragged);
+    bool AreConnected(const CVertex* a, const CVertex* b) const;
+    // Deletes the selection and whatever cannot stand without it, and dissolves selected bend
+    // points; one undo step of its own, none when nothing changed.
+    void DeleteSelection();
+    // Called on a scratch page (a paste): moves every object to target under target's lowest free
+    // ids, after target's own objects, as one undo step of target. This page is left empty.
+    void MoveContentsTo(CPage* target);
+
+    // Selection and geometric edits (pageselection.cpp). Moves and resizes log nothing: the
+    // editor calls RecordMove or RecordResize first, as their undo step.
+    void ClearSelection();
+    void SelectAll();
+    // Adds what lies inside r (left <= x < right, top <= y < bottom) to the selection.
+    void SelectInRect(const CRect& r);
+    void RecordMove();
+    void RecordResize();
+    void SavePositions();
+    void MoveSelectionFromSaved(int dx, int dy);
+    void MoveSelection(int dx, int dy);
+    // One edge of every selected component moves by dx or dy (one of them 0), never past the
+    // pins on the edges that meet it and never below one step c.
+    void ResizeSelection(int dx, int dy, bool fromLeftOrTop, int c);
+    // n quarter turns to the left about centre; one undo step, none when nothing is selected.
+    void RotateSelection(int n, CPoint centre);
+    // To the head of components (picked first, painted first) or to the tail.
+    void Reorder(CComponent* component, bool toHead);
+
+    // Consistency check (pagecheck.cpp): adds this page's findings to the counters and selects
+    // what it found; the listener, when given, hears of every finding.
+    void Check(CheckCounters& counters, CheckListener* listener = nullptr);
 
     CPointIndexMap indexMap;
     CUndoLog journal;
