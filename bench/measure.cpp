@@ -5,10 +5,13 @@
 // The command runs --warmup times first (default 1, to fill the page cache), then --runs
 // times (default 5) with its standard output discarded. One line is printed:
 //
-//   runs=5 median_s=0.412345 min_s=0.410000 max_s=0.420000 maxrss_kb=123456 output="..."
+//   runs=5 median_s=0.412345 min_s=0.410000 max_s=0.420000 cpu_median_s=0.401234
+//   maxrss_kb=123456 output="..."
 //
-// where maxrss_kb is the largest peak resident set of the timed runs (wait4's ru_maxrss) and
-// output the first line the command printed in its first run. A run that fails ends the
+// (on one line) where the times are wall-clock seconds, cpu_median_s the median of user plus
+// system time (steadier than wall time on a busy machine), maxrss_kb the largest peak resident
+// set of the timed runs (wait4's ru_maxrss) and output the first line the command printed in
+// its first run. A run that fails ends the
 // measurement with status 1.
 #include <algorithm>
 #include <cerrno>
@@ -29,6 +32,7 @@ namespace {
 struct RunResult {
     bool ok = false;
     double seconds = 0;
+    double cpuSeconds = 0;
     long maxRssKb = 0;
 };
 
@@ -36,6 +40,16 @@ double Now() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double Seconds(const timeval& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 // Runs the command once. With capture set, its standard output is read through a pipe and the
@@ -95,6 +109,7 @@ RunResult RunOnce(char** command, std::string* capture) {
     }
     result.seconds = Now() - start;
     result.maxRssKb = usage.ru_maxrss;
+    result.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
         result.ok = true;
     } else if (WIFEXITED(status)) {
@@ -162,6 +177,7 @@ int main(int argc, char** argv) {
         captured = true;
     }
     std::vector<double> times;
+    std::vector<double> cpuTimes;
     long maxRssKb = 0;
     for (int i = 0; i < runs; ++i) {
         RunResult run = RunOnce(command, captured ? nullptr : &output);
@@ -170,12 +186,13 @@ int main(int argc, char** argv) {
         }
         captured = true;
         times.push_back(run.seconds);
+        cpuTimes.push_back(run.cpuSeconds);
         maxRssKb = std::max(maxRssKb, run.maxRssKb);
     }
-    std::sort(times.begin(), times.end());
-    size_t middle = times.size() / 2;
-    double median = times.size() % 2 == 1 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
-    std::printf("runs=%d median_s=%.6f min_s=%.6f max_s=%.6f maxrss_kb=%ld output=\"%s\"\n", runs,
-                median, times.front(), times.back(), maxRssKb, output.c_str());
+    auto [fastest, slowest] = std::minmax_element(times.begin(), times.end());
+    std::printf("runs=%d median_s=%.6f min_s=%.6f max_s=%.6f cpu_median_s=%.6f maxrss_kb=%ld "
+                "output=\"%s\"\n",
+                runs, Median(times), *fastest, *slowest, Median(cpuTimes), maxRssKb,
+                output.c_str());
     return 0;
 }
