@@ -87,6 +87,13 @@ bool CComponent::ChangeType(CComponentType* newType) {
     if (newType->fixedConnection && pins.size() != newType->connectionPoints.size()) {
         return false;
     }
+    // Pins that the new type moves, or that undo will move with the old type, are recorded too,
+    // before the component: undo restores the component first and then puts them back exactly.
+    if (newType->fixedConnection || (type != nullptr && type->fixedConnection)) {
+        for (const CConnectionPoint* pin : pins) {
+            page->journal.Log(LOG_POINT_CHANGED, pin);
+        }
+    }
     page->journal.Log(LOG_COMPONENT_CHANGED, this);
     if (newType->fixedSize) {
         bool exchanged = orientation == 1 || orientation == 3;

@@ -9,6 +9,8 @@
 #include "persist/undolog.h"
 #include "persist/xmlreader.h"
 
+#include <unordered_set>
+
 namespace {
 
 CVertex* FindPoint(CPage& page, int id) {
@@ -24,7 +26,11 @@ void ReadBack(bool ok) {
     ORV_CHECK(ok, "ERR305");
 }
 
-void Replay(CPage& page, const CXmlNode* object, int kind) {
+// Components that the step being undone has re-created. Their pins were logged in pin order
+// before them, so they come back newest first: each goes to the head to restore the order.
+using RecreatedComponents = std::unordered_set<const CComponent*>;
+
+void Replay(CPage& page, const CXmlNode* object, int kind, RecreatedComponents& recreated) {
     ORV_CHECK(object != nullptr, "ERR306");
     int id = GetInt(object, "id", 0);
     switch (kind) {
@@ -77,6 +83,7 @@ void Replay(CPage& page, const CXmlNode* object, int kind) {
         auto* component = new CComponent(&page, id);
         page.components.push_back(component);
         ReadBack(ReadComponent(*component, object, true, nullptr));
+        recreated.insert(component);
         break;
     }
     case LOG_POINT_DELETED: {
@@ -87,7 +94,11 @@ void Replay(CPage& page, const CXmlNode* object, int kind) {
             ORV_CHECK(owner != nullptr, "ERR325");
             auto* pin = new CConnectionPoint(&page, id);
             ReadBack(ReadConnectionPoint(*pin, object, true, nullptr));
-            owner->pins.push_back(pin);
+            if (recreated.count(owner) != 0) {
+                owner->pins.push_front(pin);
+            } else {
+                owner->pins.push_back(pin);
+            }
             pin->component = owner;
         } else {
             auto* vertex = new CVertex(&page, id);
@@ -168,8 +179,9 @@ void CUndoLog::Undo(CPage& page) {
     ORV_CHECK(step != nullptr, "ERR306");
     int stepId = GetInt(step, "id", 0);
     ORV_CHECK(stepId != 0, "ERR307");
+    RecreatedComponents recreated;
     if (stepId != LOG_TRANSACTION) {
-        Replay(page, step->firstChild, stepId);
+        Replay(page, step->firstChild, stepId, recreated);
         return;
     }
     CXmlNode* last = nullptr;
@@ -180,6 +192,6 @@ void CUndoLog::Undo(CPage& page) {
     for (CXmlNode* record = last; record != nullptr; record = record->back) {
         int kind = GetInt(record, "id", 0);
         ORV_CHECK(kind != 0, "ERR308");
-        Replay(page, record->firstChild, kind);
+        Replay(page, record->firstChild, kind, recreated);
     }
 }
