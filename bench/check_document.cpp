@@ -83,7 +83,7 @@ std::string Where(long long page, const char* what, long long index) {
 
 void CheckPage(const CXmlNode* page, long long pageNumber, Totals& totals, Problems& problems) {
     if (std::strcmp(page->tag, "Page") != 0) {
-        problems.Add(Where(pageNumber, "is tagged", 0) + " " + page->tag);
+        problems.Add("page " + std::to_string(pageNumber) + " is tagged " + page->tag);
     }
     std::unordered_map<int, int> pinConnections;
     std::vector<int> vertexConnections;
@@ -285,7 +285,8 @@ int main(int argc, char** argv) {
     int parsed = reader.Parse(in);
     ::close(fd);
     if (!parsed || reader.GetRoot() == nullptr) {
-        std::fprintf(stderr, "bench-check-document: %s does not parse\n", argv[1]);
+        std::fprintf(stderr, "bench-check-document: %s %s\n", argv[1],
+                     parsed ? "holds no element" : "does not parse");
         return 1;
     }
     const CXmlNode* document = reader.GetRoot();
