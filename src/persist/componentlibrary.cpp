@@ -115,6 +115,11 @@ bool IsAcceptedImageSize(int width, int height) {
            static_cast<int64_t>(width) * height <= kMaxImagePixels;
 }
 
+// Rows of 24-bit pixels are padded to a multiple of 4 bytes.
+int RowBytes(int width) {
+    return (width * 3 + 3) & ~3;
+}
+
 bool StartsWithPngSignature(int fd) {
     static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     unsigned char head[sizeof signature];
@@ -171,7 +176,7 @@ void CConnectionPointDef::ReadConnectionPointDef(const CXmlNode* element,
     y = GetInt(element, "y", CeilToInt(ry * type.height));
 }
 
-bool CComponentType::LoadImage(const std::string& path) {
+bool CComponentType::LoadImage(const std::string& path, int64_t& imageBytesLeft) {
     FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat status;
     if (file.Get() < 0 || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -193,7 +198,8 @@ bool CComponentType::LoadImage(const std::string& path) {
     if (headerHeight < 0 && headerHeight != INT_MIN) {
         headerHeight = -headerHeight;
     }
-    if (!IsAcceptedImageSize(headerWidth, headerHeight)) {
+    if (!IsAcceptedImageSize(headerWidth, headerHeight) ||
+        static_cast<int64_t>(RowBytes(headerWidth)) * headerHeight > imageBytesLeft) {
         return false;
     }
 
@@ -205,7 +211,8 @@ bool CComponentType::LoadImage(const std::string& path) {
                                  4),
         stbi_image_free);
     if (!rgba || reader.overrun || reader.failed ||
-        !IsAcceptedImageSize(decodedWidth, decodedHeight)) {
+        !IsAcceptedImageSize(decodedWidth, decodedHeight) ||
+        static_cast<int64_t>(RowBytes(decodedWidth)) * decodedHeight > imageBytesLeft) {
         return false;
     }
     if (decodedWidth != headerWidth || decodedHeight != headerHeight) {
@@ -216,7 +223,7 @@ bool CComponentType::LoadImage(const std::string& path) {
     // Bitmaps keep their colours whatever their fourth byte says; PNG transparency is
     // composed over white.
     bool composeAlpha = StartsWithPngSignature(file.Get());
-    int rowBytes = (decodedWidth * 3 + 3) & ~3;
+    int rowBytes = RowBytes(decodedWidth);
     std::vector<unsigned char> rows(static_cast<size_t>(rowBytes) * decodedHeight, 0);
     for (int row = 0; row < decodedHeight; ++row) {
         const unsigned char* source =
@@ -230,6 +237,7 @@ bool CComponentType::LoadImage(const std::string& path) {
         }
     }
 
+    imageBytesLeft -= static_cast<int64_t>(rows.size());
     pixels = std::move(rows);
     stride = rowBytes;
     imageWidth = decodedWidth;
@@ -239,7 +247,8 @@ bool CComponentType::LoadImage(const std::string& path) {
     return true;
 }
 
-void CComponentType::ReadType(const CXmlNode* entry, const std::string& libraryPath) {
+void CComponentType::ReadType(const CXmlNode* entry, const std::string& libraryPath,
+                              int64_t& imageBytesLeft) {
     *this = CComponentType();
     NoTitle = GetBool(entry, "NoTitle", 0);
     name = GetString(entry, "name", "");
@@ -254,7 +263,7 @@ void CComponentType::ReadType(const CXmlNode* entry, const std::string& libraryP
 
     if (!image.empty()) {
         std::string path = ReplaceFileName(libraryPath, image);
-        if (!LoadImage(path)) {
+        if (!LoadImage(path, imageBytesLeft)) {
             ShowMessage(FormatText(kImageLoadFailedFormat, path.c_str()));
         } else {
             if (width == 0) {
@@ -305,9 +314,10 @@ bool CComponentLibrary::Load(const std::string& libraryPath) {
     if (root == nullptr) {
         return true;
     }
+    int64_t imageBytesLeft = kMaxLibraryImageBytes;
     for (const CXmlNode* entry = root->firstChild; entry != nullptr; entry = entry->next) {
         auto type = std::make_unique<CComponentType>();
-        type->ReadType(entry, libraryPath);
+        type->ReadType(entry, libraryPath, imageBytesLeft);
         CComponentType* added = type.get();
         types.push_back(std::move(type));
         auto [slot, inserted] = typeIndex.try_emplace(added->name, added);

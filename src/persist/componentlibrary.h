@@ -22,6 +22,9 @@ inline constexpr const char* kImageDimensionFailedMessage = "Retrieve bitmap dim
 // header must not make the loader reserve gigabytes.
 inline constexpr int kMaxImageSide = 8192;
 inline constexpr int64_t kMaxImagePixels = 16 * 1024 * 1024;
+// The pixel bytes that all images of one library may hold together: each type keeps its own
+// copy, so a library naming one large image many times must not exhaust memory either.
+inline constexpr int64_t kMaxLibraryImageBytes = 256 * 1024 * 1024;
 
 // One connection point of a type: its offset from the top-left corner of a component of the
 // type, in page units.
@@ -98,12 +101,13 @@ class CComponentType {
     bool HasImage() const { return !pixels.empty(); }
 
     // Fills the type from a library entry. The image it names is looked up in the folder of
-    // libraryPath; one that does not load is reported and the type keeps the entry's size.
-    void ReadType(const CXmlNode* entry, const std::string& libraryPath);
+    // libraryPath; one that does not load, or whose pixels would exceed imageBytesLeft, is
+    // reported and the type keeps the entry's size. imageBytesLeft shrinks by what is kept.
+    void ReadType(const CXmlNode* entry, const std::string& libraryPath, int64_t& imageBytesLeft);
 
   private:
     // Decodes the image file into pixels and the headers; false when it cannot be used.
-    bool LoadImage(const std::string& path);
+    bool LoadImage(const std::string& path, int64_t& imageBytesLeft);
 };
 
 // Every component type, read once from the library file.

@@ -1,6 +1,8 @@
 #include "model/messages.h"
 #include "persist/componentlibrary.h"
 #include "persist/programpath.h"
+#include "persist/streams.h"
+#include "persist/xmlreader.h"
 
 #include <gtest/gtest.h>
 
@@ -353,6 +355,24 @@ TEST_F(LibraryTest, ImageNamingAFolderFails) {
     EXPECT_FALSE(type.HasImage());
     EXPECT_EQ(messages.Messages(),
               std::vector<std::string>{"loading of image " + folder + "/images failed"});
+}
+
+TEST_F(LibraryTest, ImagesStopLoadingWhenTheLibraryBudgetIsSpent) {
+    Write("chip.bmp", PlainBmp(40, 20)); // 2,400 pixel bytes
+    CStringInputStream text("<T image=\"chip.bmp\" width=\"35\"/>\r\n");
+    CXmlReader reader;
+    ASSERT_EQ(reader.Parse(text), 1);
+    int64_t budget = 2400 + 2399;
+    CComponentType first, second;
+    first.ReadType(reader.GetRoot(), LibraryPath(), budget);
+    second.ReadType(reader.GetRoot(), LibraryPath(), budget);
+    EXPECT_TRUE(first.HasImage());
+    EXPECT_EQ(budget, 2399);
+    EXPECT_FALSE(second.HasImage());
+    EXPECT_EQ(second.width, 35);
+    EXPECT_EQ(second.height, 0);
+    EXPECT_EQ(messages.Messages(),
+              std::vector<std::string>{"loading of image " + folder + "/chip.bmp failed"});
 }
 
 TEST_F(LibraryTest, DuplicateNamesAreReportedOnceAndTheLaterOneIsFound) {
