@@ -1,0 +1,196 @@
+#pragma once
+
+#include "editor/orvhost.h"
+#include "model/geometry.h"
+
+#include <string>
+#include <vector>
+
+class CPage;
+class CComponent;
+class CVertex;
+class CConnection;
+class CConnectionPoint;
+class CComponentType;
+
+// States of the mouse state machine.
+enum EditMode {
+    MODE_IDLE = 0,
+    MODE_SELECT_REGION = 100,
+    MODE_DRAW_COMPONENT = 101,
+    MODE_RESIZE = 102,
+    MODE_MOVE_SELECTION = 104,
+    MODE_DRAG_VERTEX = 105,
+    MODE_DRAG_PIN = 106,
+    MODE_PRESS_CONNECTION = 107,
+    MODE_PRESS_EMPTY = 108,
+    MODE_PAN = 109,
+};
+
+// Virtual-key codes of the keys the control handles; the host translates its own key codes.
+enum VirtualKey {
+    VK_SPACE = 0x20,
+    VK_PRIOR = 0x21,
+    VK_NEXT = 0x22,
+    VK_LEFT = 0x25,
+    VK_UP = 0x26,
+    VK_RIGHT = 0x27,
+    VK_DOWN = 0x28,
+    VK_DELETE = 0x2E,
+    VK_ADD = 0x6B,
+    VK_SUBTRACT = 0x6D,
+};
+
+// Commands of the control, from its context menu or routed by the view.
+enum EditorCommand {
+    ID_PROPERTIES = 32775,
+    ID_DELETE_SELECTION = 32776,
+    ID_ROTATE_LEFT = 32779,
+    ID_ROTATE_RIGHT = 32780,
+    ID_ADD_PAGE = 32788,
+    ID_DELETE_PAGE = 32789,
+    ID_EDIT_CONNECTIONS = 32792,
+    ID_PAGE_PROPERTIES = 32793,
+    ID_DOCUMENT_PROPERTIES = 32794,
+    ID_BRING_TO_FRONT = 32797,
+    ID_BRING_TO_BACK = 32798,
+    ID_CHANGE_TYPE = 32799,
+};
+
+// Which part of a component a hit found.
+enum HitPart { HIT_TOP = 0, HIT_LEFT = 1, HIT_BOTTOM = 2, HIT_RIGHT = 3, HIT_INSIDE = 4 };
+
+inline constexpr const char* kNoComponentTypeMessage = "No component type is available";
+
+// Page coordinates as doubles, before rounding.
+struct PagePointD {
+    double x = 0;
+    double y = 0;
+};
+
+// The editing control: shows one page of a document through a centre and a scale, finds the
+// objects under the mouse, turns mouse gestures, keys and commands into edits of the page, and
+// computes what the host paints. It owns no model object; the view attaches the page.
+class COrvCtrl {
+  public:
+    explicit COrvCtrl(COrvHost& host);
+    COrvCtrl(const COrvCtrl&) = delete;
+    COrvCtrl& operator=(const COrvCtrl&) = delete;
+
+    // --- viewport (orvctrlviewport.cpp)
+    CPoint PageToClient(CPoint p) const;
+    CPoint PageToClientD(double x, double y) const;
+    CRect PageRectToClient(const CRect& r) const;
+    CRect PageRectToClientD(double left, double top, double right, double bottom) const;
+    // Held within the coordinates a document can store, so that no edit made with the mouse
+    // can put an object where the file and the journal cannot follow.
+    CPoint ClientToPage(CPoint p) const;
+    PagePointD ClientToPageExact(CPoint p) const;
+    CRect ClientRectToPage(const CRect& r) const;
+    void MeasureClient();
+    void ZoomIn();
+    void ZoomOut();
+    void RecreateFont();
+    void CentreOnCursor();
+    // One mouse move of a pan drag.
+    void PanTo(CPoint client);
+    // Shows page (null for none). A gesture still running is finished first; the current
+    // objects are forgotten when the page changes.
+    void AttachPage(CPage* shown);
+
+    // --- painting (orvctrlpaint.cpp)
+    // Measures the client area and returns the white page and the grey bands around it.
+    BackgroundPaint EraseBackground();
+    // The marks of the selected objects of the page; none without a page.
+    SelectionMarks BuildSelectionMarks() const;
+    static void AddSelectionFrame(const CRect& client, std::vector<PatternBand>& bands);
+
+    // --- hit testing (orvctrlhittest.cpp)
+    CVertex* HitTestPoint(CPoint client, bool skipFixed, const CVertex* excluded) const;
+    CConnection* HitTestConnection(CPoint client) const;
+    // part is set only when something is hit.
+    CComponent* HitTestComponent(CPoint client, bool skipFixed, int* part) const;
+    void AttachPinToBorder(CComponent* q, CConnectionPoint* p, CPoint client) const;
+
+    // --- mouse (orvctrlmouse.cpp)
+    void OnPress(CPoint client);
+    void OnDrag(CPoint client);
+    void EndMouseAction();
+    void OnDoubleClick(CPoint client);
+    void BeginDrag();
+    void ApplyDrag();
+    void FinishDrag();
+    void RecordPressPoint(CPoint client);
+    void DrawRubberBand();
+    RubberBand CurrentRubberBand() const;
+    void ShowComponentStatus(const CComponent* component);
+
+    // --- keys (orvctrlkeys.cpp)
+    void OnKey(int key);
+
+    // --- commands (orvctrlcommands.cpp)
+    std::vector<MenuItem> ContextMenuItems() const;
+    void OnContextMenu(CPoint client);
+    // Runs a command of the table; false for an id the control does not handle.
+    bool OnCommand(int command);
+    void OnProperties();
+    void OnDelete();
+    void FillCurrentFromSelection();
+    void RotateCurrent(int quarterTurns);
+    void OnBringToFront();
+    void OnBringToBack();
+    void OnChangeType();
+    void OnPageProperties();
+    void OnDocumentProperties();
+    void OnAddPage();
+    void OnDeletePage();
+    void OnEditConnections();
+    void OnCopy();
+    void OnPaste();
+    // The view's Undo of the page shown.
+    bool CanUndo() const;
+    void Undo();
+
+    // A press has started a gesture that its release has not ended yet.
+    bool IsGestureActive() const { return mode != MODE_IDLE; }
+    void ForgetCurrentObjects();
+    // Repaints after a change made from outside (the connection list editor).
+    void Redraw() { host.Repaint(); }
+
+    int panMode = 0;
+    int ctrlAtDown = 0;
+    CRect pageRect;
+    CRect pinExtents;
+    CPage* page = nullptr;
+    int gridStep = 5;
+    CComponent* hitComponent = nullptr;
+    int hitEdge = 0;
+    CVertex* hitPoint = nullptr;
+    CConnection* hitConnection = nullptr;
+    double centreX = 0;
+    double centreY = 0;
+    double savedCentreX = 0;
+    double savedCentreY = 0;
+    double scale = 1.0;
+    CRect clientRect;
+    int mode = MODE_IDLE;
+    CPoint downPoint;
+    CPoint downPagePoint;
+    CPoint currentPoint;
+    int moved = 0;
+
+  private:
+    bool CanChangePage() const;
+    CComponentType* TypeForNewComponent();
+    void CreateComponentAt(CPoint pagePoint);
+    void DrawComponentInBand();
+    void FinishVertexDrag();
+    void FinishPinDrag();
+    void DragPinTo(CPoint client);
+    void StartMoveSelection();
+
+    COrvHost& host;
+    // The box of what a move drag carries, at the press; the drag keeps it storable.
+    CRect moveBounds;
+    bool moveHasBounds = false;
+};
