@@ -215,6 +215,12 @@ bool ReadComponent(CComponent& component, const CXmlNode* element, bool journalF
         component.pos.right = component.pos.left + w;
         component.pos.bottom = component.pos.top + h;
     }
+    if (!InRange(component.pos.right) || !InRange(component.pos.bottom)) {
+        SetProblem(problem, FormatText("the box (%d,%d,%d,%d) reaches beyond %d",
+                                       component.pos.left, component.pos.top, component.pos.right,
+                                       component.pos.bottom, kMaxCoordinate));
+        return false;
+    }
     const CXmlNode* pinList = FindChild(element, "ConnectionPoints");
     int pinNumber = 0;
     for (const CXmlNode* child = pinList != nullptr ? pinList->firstChild : nullptr;
