@@ -40,3 +40,4 @@ int RunResaveCommand(const CliArguments& arguments);
 int RunInfoCommand(const CliArguments& arguments);
 int RunExportPdfCommand(const CliArguments& arguments);
 int RunExportEmfCommand(const CliArguments& arguments);
+int RunCheckCommand(const CliArguments& arguments);

@@ -21,6 +21,11 @@ const std::vector<CliCommand>& CliCommands() {
          {"--library", "--page", "--all"},
          {},
          RunExportEmfCommand},
+        {"check",
+         "orv-cli check [--library PATH] [--page N] [--list] IN",
+         {"--library", "--page"},
+         {"--list"},
+         RunCheckCommand},
     };
     return commands;
 }

@@ -1,0 +1,137 @@
+// orv-cli check: the consistency check of one page or of every page, with the report the editor
+// shows and, on request, one line per finding.
+#include "cli/commands.h"
+#include "model/component.h"
+#include "model/connection.h"
+#include "model/diagram.h"
+#include "model/page.h"
+#include "model/pagecheck.h"
+#include "model/vertex.h"
+#include "persist/componentlibrary.h"
+#include "persist/documentfile.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const char* KindName(CheckFindingKind kind) {
+    switch (kind) {
+    case FINDING_ZERO_LENGTH:
+        return "zero-length connection";
+    case FINDING_OVERLAPPING:
+        return "overlapping connection";
+    case FINDING_MIDDLE_VERTEX:
+        return "middle vertex";
+    case FINDING_SINGLE_VERTEX:
+        return "single vertex";
+    case FINDING_UNCONNECTED_PIN:
+        return "unconnected pin";
+    case FINDING_OUT_OF_PAGE:
+        return "out of page component";
+    case FINDING_TEXT_ERROR:
+        return "text property error";
+    }
+    return "finding";
+}
+
+std::string Position(CPoint p) {
+    return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+}
+
+std::string DescribeComponent(const CComponent* component) {
+    return "component " + component->type->name + " \"" + component->outerText + "\"";
+}
+
+// One line per finding: the page, the kind and the object concerned.
+class FindingPrinter : public CheckListener {
+  public:
+    void SetPage(int number) { pageNumber = number; }
+
+    void Found(const CheckFinding& finding) override {
+        std::string object;
+        if (finding.connection != nullptr) {
+            object = "connection " + Position(finding.connection->id1->GetAbsPos()) + "-" +
+                     Position(finding.connection->id2->GetAbsPos());
+        } else if (finding.vertex != nullptr) {
+            object = "vertex " + Position(finding.vertex->pos);
+        } else if (finding.component != nullptr) {
+            object = DescribeComponent(finding.component);
+            if (finding.pin != nullptr) {
+                object += " pin \"" + finding.pin->innerText + "\" \"" + finding.pin->outerText +
+                          "\" at " + Position(finding.pin->GetAbsPos());
+            }
+        }
+        std::string detail =
+            finding.detail[0] != '\0' ? std::string(" (") + finding.detail + ")" : std::string();
+        std::printf("page %d: %s%s: %s\n", pageNumber, KindName(finding.kind), detail.c_str(),
+                    object.c_str());
+    }
+
+  private:
+    int pageNumber = 0;
+};
+
+// The report with one line per counter; the editor's message box text has CR LF line ends.
+void PrintReport(const CheckCounters& counters) {
+    std::string report = FormatCheckReport(counters);
+    std::string lines;
+    for (size_t i = 0; i < report.size(); ++i) {
+        if (report[i] == '\r' && i + 1 < report.size() && report[i + 1] == '\n') {
+            continue;
+        }
+        lines += report[i];
+    }
+    std::printf("%s\n", lines.c_str());
+}
+
+// A page number from 1 to pageCount, or 0 when the text is not one.
+int ParsePageNumber(const std::string& text, size_t pageCount) {
+    if (text.empty() || text.size() > 9 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return 0;
+    }
+    int number = std::stoi(text);
+    return number >= 1 && static_cast<size_t>(number) <= pageCount ? number : 0;
+}
+
+} // namespace
+
+int RunCheckCommand(const CliArguments& arguments) {
+    if (arguments.positional.size() != 1) {
+        std::fprintf(stderr, "usage: orv-cli check [--library PATH] [--page N] [--list] IN\n");
+        return EXIT_USAGE;
+    }
+    CComponentLibrary library;
+    bool loaded = arguments.library.empty() ? library.Load() : library.Load(arguments.library);
+    if (!loaded) {
+        return EXIT_BAD_INPUT;
+    }
+    CDiagram diagram(&library);
+    if (!LoadDocumentFile(diagram, arguments.positional[0])) {
+        return EXIT_BAD_INPUT;
+    }
+    int only = 0;
+    if (arguments.HasOption("--page")) {
+        only = ParsePageNumber(arguments.Option("--page"), diagram.pages.size());
+        if (only == 0) {
+            std::fprintf(stderr, "orv-cli check: --page %s is not a page of %s (1 to %zu)\n",
+                         arguments.Option("--page").c_str(), arguments.positional[0].c_str(),
+                         diagram.pages.size());
+            return EXIT_USAGE;
+        }
+    }
+    FindingPrinter printer;
+    CheckListener* listener = arguments.HasFlag("--list") ? &printer : nullptr;
+    CheckCounters counters;
+    int number = 0;
+    for (CPage* page : diagram.pages) {
+        ++number;
+        if (only == 0 || number == only) {
+            printer.SetPage(number);
+            page->Check(counters, listener);
+        }
+    }
+    PrintReport(counters);
+    return counters.IsClean() ? EXIT_DONE : EXIT_FINDINGS;
+}
