@@ -60,11 +60,34 @@ struct ImageFileReader {
     int64_t position = 0;
     bool overrun = false;
     bool failed = false;
+    // stb_image asks for 128 bytes at a time; the file is read in larger pieces.
+    std::vector<char> buffer = std::vector<char>(1 << 16);
+    int64_t bufferStart = 0;
+    int64_t bufferLength = 0;
 
     void Restart() {
         position = 0;
         overrun = false;
         failed = false;
+    }
+
+    // Holds the bytes at position in the buffer; false when the file gives none.
+    bool Refill() {
+        for (;;) {
+            ssize_t got = pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(position));
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                // A read error, or the file shrank under us: the image cannot be trusted.
+                failed = true;
+                bufferLength = 0;
+                return false;
+            }
+            bufferStart = position;
+            bufferLength = got;
+            return true;
+        }
     }
 };
 
@@ -80,19 +103,17 @@ int ReadImageBytes(void* user, char* data, int count) {
     int64_t wanted = std::min<int64_t>(count, reader->size - reader->position);
     int64_t delivered = 0;
     while (delivered < wanted) {
-        ssize_t got = pread(reader->fd, data + delivered, static_cast<size_t>(wanted - delivered),
-                            static_cast<off_t>(reader->position + delivered));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            // A read error, or the file shrank under us: the image cannot be trusted.
-            reader->failed = true;
+        bool buffered = reader->position >= reader->bufferStart &&
+                        reader->position < reader->bufferStart + reader->bufferLength;
+        if (!buffered && !reader->Refill()) {
             break;
         }
-        delivered += got;
+        int64_t offset = reader->position - reader->bufferStart;
+        int64_t piece = std::min(wanted - delivered, reader->bufferLength - offset);
+        std::memcpy(data + delivered, reader->buffer.data() + offset, static_cast<size_t>(piece));
+        delivered += piece;
+        reader->position += piece;
     }
-    reader->position += delivered;
     return static_cast<int>(delivered);
 }
 

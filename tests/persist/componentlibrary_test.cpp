@@ -285,6 +285,29 @@ TEST_F(LibraryTest, PixelsRunBottomRowFirstInBlueGreenRedWithZeroPadding) {
     EXPECT_TRUE(messages.Messages().empty());
 }
 
+TEST_F(LibraryTest, LargerImageArrivesWhole) {
+    // Larger than the loader's read buffer, with a colour that differs at every pixel.
+    const int width = 150, height = 160;
+    auto pattern = [](int x, int y) {
+        return Rgb{static_cast<unsigned char>(x), static_cast<unsigned char>(y),
+                   static_cast<unsigned char>(x * 7 + y * 3)};
+    };
+    Write("big.bmp", MakeBmp(width, height, pattern));
+    const CComponentType& type = LoadEntry(R"(<T image="big.bmp"/>)");
+    ASSERT_TRUE(type.HasImage());
+    ASSERT_EQ(type.stride, 452);
+    int wrong = 0;
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = type.pixels.data() + static_cast<size_t>(height - 1 - y) * 452;
+        for (int x = 0; x < width; ++x) {
+            Rgb expected = pattern(x, y);
+            wrong += row[3 * x] != expected.b || row[3 * x + 1] != expected.g ||
+                     row[3 * x + 2] != expected.r;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(LibraryTest, PngTransparencyIsComposedOverWhite) {
     Write("t.png", MakeRgbaPng({{10, 20, 30, 255}, {0, 0, 0, 0}, {0, 0, 255, 128}}));
     const CComponentType& type = LoadEntry(R"(<T image="t.png"/>)");
