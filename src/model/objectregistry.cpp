@@ -13,6 +13,7 @@ int CObjectRegistry::Register(void* object, int requestedId) {
 }
 
 void** CObjectRegistry::Slot(int id) {
+    ORV_CHECK(!discarded, "ERR1065");
     if (id >= 1 && id < nextId) {
         return &dense[static_cast<std::size_t>(id - 1)];
     }
@@ -68,7 +69,17 @@ void CObjectRegistry::InsertId(void* object, int id) {
     AddEntry(id, object);
 }
 
+void CObjectRegistry::Discard() {
+    dense = {};
+    above.clear();
+    freeIds.clear();
+    discarded = true;
+}
+
 void CObjectRegistry::ReleaseId(int id) {
+    if (discarded) {
+        return;
+    }
     void** slot = Slot(id);
     ORV_CHECK(slot != nullptr && *slot != nullptr, "ERR452");
     *slot = nullptr;

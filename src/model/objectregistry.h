@@ -20,6 +20,9 @@ class CObjectRegistry {
     int IssueId(void* object);
     void InsertId(void* object, int id);
     void ReleaseId(int id);
+    // For a page being destroyed: forgets every entry, and later releases are not checked, so
+    // tearing down a large page does not record every id as free on its way out.
+    void Discard();
     // The object under id, or null when the id is free or unknown.
     void* FindObject(int id) const;
 
@@ -42,4 +45,5 @@ class CObjectRegistry {
     std::set<int> freeIds;
     int nextId = 1;
     int capacity = 0;
+    bool discarded = false;
 };

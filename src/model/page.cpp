@@ -11,6 +11,9 @@ CPage::CPage(CDiagram* owner, const CComponentLibrary* typeLibrary)
 }
 
 CPage::~CPage() {
+    componentIds.Discard();
+    vertexIds.Discard();
+    connectionIds.Discard();
     DeleteContents();
 }
 

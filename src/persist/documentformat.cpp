@@ -1,6 +1,7 @@
 // The page and document forms, and the clipboard form of a page.
 #include "persist/documentformat.h"
 
+#include "model/check.h"
 #include "model/component.h"
 #include "model/connection.h"
 #include "model/diagram.h"
@@ -88,6 +89,97 @@ std::string DescribeWiringFault(const CPage& page, const CWiringFault& fault) {
 
 } // namespace
 
+namespace {
+
+// The document form of a page in one pass per list: the points are numbered as they are written,
+// and the wiring is verified on the way (the same checks as CheckIntegrity, each count checked
+// by counting the ends down from connectionCount: no count may go below zero, and the counts
+// must add up to two per connection, so every one ends at exactly zero).
+int WriteWholePage(CPage& page, COutputStream& out) {
+    int ok = out.WriteLine("<Components>");
+    long long expectedEnds = 0;
+    unsigned c = 0;
+    for (const CComponent* component : page.components) {
+        ORV_CHECK(component->type != nullptr, "ERR405");
+        ++c;
+        unsigned k = 0;
+        for (CConnectionPoint* pin : component->pins) {
+            pin->fileId = static_cast<int>((c << 16) + ++k);
+            ORV_CHECK(pin->connectionCount <= 1, "ERR1034");
+            pin->checkCount = pin->connectionCount;
+            expectedEnds += pin->connectionCount;
+        }
+        ok &= WriteComponent(*component, out, false);
+    }
+    ok &= out.WriteLine("</Components>");
+    ok &= out.WriteLine("<Vertices>");
+    int v = 0;
+    for (CVertex* vertex : page.vertices) {
+        vertex->fileId = ++v;
+        ORV_CHECK(vertex->connectionCount >= 1, "ERR1035");
+        vertex->checkCount = vertex->connectionCount;
+        expectedEnds += vertex->connectionCount;
+        ok &= WriteVertice(*vertex, out, false);
+    }
+    ok &= out.WriteLine("</Vertices>");
+    ok &= out.WriteLine("<Connections>");
+    long long ends = 0;
+    for (const CConnection* connection : page.connections) {
+        ORV_CHECK(connection->id1 != connection->id2, "ERR1036");
+        for (CVertex* end : {connection->id1, connection->id2}) {
+            end->checkCount -= 1;
+            ORV_CHECK(end->checkCount >= 0, end->IsPin() ? "ERR1037" : "ERR1038");
+        }
+        ends += 2;
+        ok &= WriteConnection(*connection, out, false);
+    }
+    ORV_CHECK(ends == expectedEnds, "ERR1037");
+    ok &= out.WriteLine("</Connections>");
+    return ok;
+}
+
+int WriteSelection(CPage& page, COutputStream& out) {
+    page.CheckIntegrity();
+    page.NumberPoints();
+    int ok = out.WriteLine("<Components>");
+    for (const CComponent* component : page.components) {
+        if (component->selected) {
+            ok &= WriteComponent(*component, out, false);
+        }
+    }
+    ok &= out.WriteLine("</Components>");
+    ok &= out.WriteLine("<Vertices>");
+    for (const CConnection* connection : page.connections) {
+        if (!connection->selected) {
+            continue;
+        }
+        for (CVertex* end : {connection->id1, connection->id2}) {
+            if (!end->IsPin()) {
+                SetMark(end, true);
+            } else if (!end->component->selected) {
+                ok &= WriteVertice(*end, out, false);
+            }
+        }
+    }
+    for (CVertex* vertex : page.vertices) {
+        if (IsMarked(vertex)) {
+            SetMark(vertex, false);
+            ok &= WriteVertice(*vertex, out, false);
+        }
+    }
+    ok &= out.WriteLine("</Vertices>");
+    ok &= out.WriteLine("<Connections>");
+    for (const CConnection* connection : page.connections) {
+        if (connection->selected) {
+            ok &= WriteConnection(*connection, out, false);
+        }
+    }
+    ok &= out.WriteLine("</Connections>");
+    return ok;
+}
+
+} // namespace
+
 bool WritePage(CPage& page, COutputStream& out, bool selectionOnly, std::string* problem) {
     std::string capacity = CapacityProblem(page);
     if (!capacity.empty()) {
@@ -95,52 +187,11 @@ bool WritePage(CPage& page, COutputStream& out, bool selectionOnly, std::string*
                                        page.name.c_str(), capacity.c_str()));
         return false;
     }
-    page.CheckIntegrity();
-    page.NumberPoints();
     CLineBuilder line;
     line.Add("<Page width=").Add(page.width).Add(" height=").Add(page.height).Add(" name=\"");
     line.Add(page.name).Add("\">");
     int ok = line.WriteLine(out);
-    ok &= out.WriteLine("<Components>");
-    for (const CComponent* component : page.components) {
-        if (!selectionOnly || component->selected) {
-            ok &= WriteComponent(*component, out, false);
-        }
-    }
-    ok &= out.WriteLine("</Components>");
-    ok &= out.WriteLine("<Vertices>");
-    if (selectionOnly) {
-        for (const CConnection* connection : page.connections) {
-            if (!connection->selected) {
-                continue;
-            }
-            for (CVertex* end : {connection->id1, connection->id2}) {
-                if (!end->IsPin()) {
-                    SetMark(end, true);
-                } else if (!end->component->selected) {
-                    ok &= WriteVertice(*end, out, false);
-                }
-            }
-        }
-        for (CVertex* vertex : page.vertices) {
-            if (IsMarked(vertex)) {
-                SetMark(vertex, false);
-                ok &= WriteVertice(*vertex, out, false);
-            }
-        }
-    } else {
-        for (const CVertex* vertex : page.vertices) {
-            ok &= WriteVertice(*vertex, out, false);
-        }
-    }
-    ok &= out.WriteLine("</Vertices>");
-    ok &= out.WriteLine("<Connections>");
-    for (const CConnection* connection : page.connections) {
-        if (!selectionOnly || connection->selected) {
-            ok &= WriteConnection(*connection, out, false);
-        }
-    }
-    ok &= out.WriteLine("</Connections>");
+    ok &= selectionOnly ? WriteSelection(page, out) : WriteWholePage(page, out);
     ok &= out.WriteLine("</Page>");
     if (ok == 0) {
         SetProblem(problem, "a write failed");
@@ -171,11 +222,15 @@ bool WriteDocument(CDiagram& diagram, COutputStream& out, std::string* problem) 
 }
 
 bool ReadPage(CPage& page, const CXmlNode* element, std::string* problem) {
+    ORV_CHECK(page.components.empty() && page.vertices.empty() && page.connections.empty(),
+              "ERR1066");
     page.indexMap.Clear();
     page.name = GetString(element, "name", "");
     bool ok = ReadSize(element, "width", page.width, problem) &&
               ReadSize(element, "height", page.height, problem);
 
+    // The points enter indexMap as they are read: pins first (components in order), then free
+    // vertices, which is the order of BuildIndexMap.
     const CXmlNode* list = FindChild(element, "Components");
     int number = 0;
     for (const CXmlNode* child = list != nullptr ? list->firstChild : nullptr;
@@ -193,6 +248,10 @@ bool ReadPage(CPage& page, const CXmlNode* element, std::string* problem) {
             SetProblem(problem, FormatText("component %d (type \"%s\"): %s", number, typeName,
                                            detail.c_str()));
             ok = false;
+            break;
+        }
+        for (CConnectionPoint* pin : component->pins) {
+            page.indexMap.Set(pin->fileId, pin);
         }
     }
 
@@ -211,12 +270,15 @@ bool ReadPage(CPage& page, const CXmlNode* element, std::string* problem) {
         if (!ReadVertice(*vertex, child, false, &detail)) {
             SetProblem(problem, FormatText("vertex %d: %s", number, detail.c_str()));
             ok = false;
+            break;
         }
+        page.indexMap.Set(vertex->fileId, vertex);
     }
 
-    if (ok) {
-        page.BuildIndexMap();
-    }
+    // Every point starts without connection, so counting the ends as the connections are read
+    // gives what Recount would. A pin with a second connection or a connection from a point to
+    // itself is noted here; the wiring check below then names the first fault in its own order.
+    bool wiringSuspect = false;
     list = FindChild(element, "Connections");
     number = 0;
     for (const CXmlNode* child = list != nullptr ? list->firstChild : nullptr;
@@ -228,22 +290,38 @@ bool ReadPage(CPage& page, const CXmlNode* element, std::string* problem) {
             delete connection;
             SetProblem(problem, FormatText("connection %d: %s", number, detail.c_str()));
             ok = false;
-        } else {
-            page.connections.push_back(connection);
+            break;
+        }
+        page.connections.push_back(connection);
+        CVertex* first = connection->id1;
+        CVertex* second = connection->id2;
+        first->connectionCount += 1;
+        second->connectionCount += 1;
+        if (first == second || (first->IsPin() && first->connectionCount > 1) ||
+            (second->IsPin() && second->connectionCount > 1)) {
+            wiringSuspect = true;
         }
     }
 
-    if (ok) {
-        page.Recount();
-        CWiringFault fault = page.FindWiringFault();
-        if (fault.kind != CWiringFault::NONE) {
-            SetProblem(problem, DescribeWiringFault(page, fault));
-            ok = false;
+    if (ok && !wiringSuspect) {
+        for (const CVertex* vertex : page.vertices) {
+            if (vertex->connectionCount < 1) {
+                wiringSuspect = true;
+                break;
+            }
         }
+    }
+    if (ok && wiringSuspect) {
+        CWiringFault fault = page.FindWiringFault();
+        SetProblem(problem, DescribeWiringFault(page, fault));
+        ok = false;
     }
     if (!ok) {
         page.DeleteContents();
     }
+    // The numbers of the file are of no use once the connections have found their ends, and on a
+    // large page the map is a good part of the memory.
+    page.indexMap.Clear();
     return ok;
 }
 

@@ -241,18 +241,19 @@ bool ReadComponent(CComponent& component, const CXmlNode* element, bool journalF
     return true;
 }
 
-bool ReadVertice(CVertex& point, const CXmlNode* element, bool journalForm, std::string* problem) {
-    static const char* const names[2] = {"pos", "id"};
-    const char* values[2];
-    FindAttributes(element, names, values, 2);
+namespace {
+
+bool ReadPoint(CVertex& point, const char* position, const char* number, bool journalForm,
+               std::string* problem) {
     int at[2];
-    if (!ReadPosition(values[0], at, 2, problem)) {
+    if (!ReadPosition(position, at, 2, problem)) {
         return false;
     }
     point.pos = {at[0], at[1]};
     if (!journalForm) {
-        point.fileId = values[1] != nullptr ? static_cast<int>(ParseInteger(values[1])) : 0;
-        if (values[1] == nullptr || ParseInteger(values[1]) != point.fileId || point.fileId == 0) {
+        long long fileId = number != nullptr ? ParseInteger(number) : 0;
+        point.fileId = static_cast<int>(fileId);
+        if (fileId == 0 || fileId != point.fileId) {
             SetProblem(problem, "the id is missing, 0 or not a number");
             return false;
         }
@@ -260,16 +261,25 @@ bool ReadVertice(CVertex& point, const CXmlNode* element, bool journalForm, std:
     return true;
 }
 
-bool ReadConnectionPoint(CConnectionPoint& pin, const CXmlNode* element, bool journalForm,
-                         std::string* problem) {
-    if (!ReadVertice(pin, element, journalForm, problem)) {
-        return false;
-    }
-    static const char* const names[2] = {"innerText", "outerText"};
+} // namespace
+
+bool ReadVertice(CVertex& point, const CXmlNode* element, bool journalForm, std::string* problem) {
+    static const char* const names[2] = {"pos", "id"};
     const char* values[2];
     FindAttributes(element, names, values, 2);
-    pin.innerText = values[0] != nullptr ? values[0] : "";
-    pin.outerText = values[1] != nullptr ? values[1] : "";
+    return ReadPoint(point, values[0], values[1], journalForm, problem);
+}
+
+bool ReadConnectionPoint(CConnectionPoint& pin, const CXmlNode* element, bool journalForm,
+                         std::string* problem) {
+    static const char* const names[4] = {"pos", "id", "innerText", "outerText"};
+    const char* values[4];
+    FindAttributes(element, names, values, 4);
+    if (!ReadPoint(pin, values[0], values[1], journalForm, problem)) {
+        return false;
+    }
+    pin.innerText = values[2] != nullptr ? values[2] : "";
+    pin.outerText = values[3] != nullptr ? values[3] : "";
     return true;
 }
 

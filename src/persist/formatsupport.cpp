@@ -2,29 +2,42 @@
 
 #include "persist/xmlreader.h"
 
-#include <cerrno>
 #include <climits>
-#include <cstdlib>
 
 CLineBuilder& CLineBuilder::Add(int value) {
+    static const char pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233"
+        "34353637383940414243444546474849505152535455565758596061626364656667"
+        "6869707172737475767778798081828384858687888990919293949596979899";
+    Reserve(11);
     char digits[12];
     char* end = digits + sizeof digits;
     char* p = end;
     unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : value;
-    do {
-        *--p = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
+    while (magnitude >= 100) {
+        unsigned pair = (magnitude % 100) * 2;
+        magnitude /= 100;
+        *--p = pairs[pair + 1];
+        *--p = pairs[pair];
+    }
+    if (magnitude >= 10) {
+        *--p = pairs[magnitude * 2 + 1];
+        *--p = pairs[magnitude * 2];
+    } else {
+        *--p = static_cast<char>('0' + magnitude);
+    }
     if (value < 0) {
         *--p = '-';
     }
-    return Add(p, static_cast<size_t>(end - p));
+    size_t count = static_cast<size_t>(end - p);
+    for (size_t i = 0; i < count; ++i) {
+        data[length + i] = p[i];
+    }
+    length += count;
+    return *this;
 }
 
-void CLineBuilder::Reserve(size_t count) {
-    if (length + count <= capacity) {
-        return;
-    }
+void CLineBuilder::Grow(size_t count) {
     size_t grown = capacity * 2;
     while (grown < length + count) {
         grown *= 2;
@@ -41,6 +54,14 @@ void CLineBuilder::Reserve(size_t count) {
 namespace {
 
 bool SameNameIgnoringCase(const char* a, const char* b) {
+    // Names are nearly always written exactly as the writer spells them.
+    while (*a == *b) {
+        if (*a == 0) {
+            return true;
+        }
+        ++a;
+        ++b;
+    }
     for (;; ++a, ++b) {
         unsigned char x = static_cast<unsigned char>(*a);
         unsigned char y = static_cast<unsigned char>(*b);
@@ -104,6 +125,43 @@ long long ParseInteger(const char* text) {
     return negative ? -value : value;
 }
 
+namespace {
+
+// One integer as strtol reads it (leading white space, a sign, digits); false when there are no
+// digits or the number does not fit in an int.
+bool ParseTupleNumber(const char*& p, int& value) {
+    const char* q = p;
+    while (IsSpace(*q)) {
+        ++q;
+    }
+    bool negative = false;
+    if (*q == '+' || *q == '-') {
+        negative = *q == '-';
+        ++q;
+    }
+    if (*q < '0' || *q > '9') {
+        return false;
+    }
+    long long magnitude = 0;
+    bool overflow = false;
+    for (; *q >= '0' && *q <= '9'; ++q) {
+        magnitude = magnitude * 10 + (*q - '0');
+        if (magnitude > 2147483648LL) {
+            overflow = true;
+            magnitude = 2147483648LL;
+        }
+    }
+    long long number = negative ? -magnitude : magnitude;
+    if (overflow || number < INT_MIN || number > INT_MAX) {
+        return false;
+    }
+    value = static_cast<int>(number);
+    p = q;
+    return true;
+}
+
+} // namespace
+
 bool ParseIntTuple(const char* text, int* values, int count) {
     if (text == nullptr) {
         return false;
@@ -121,17 +179,10 @@ bool ParseIntTuple(const char* text, int* values, int count) {
         while (*p == ' ') {
             ++p;
         }
-        char* end = nullptr;
-        errno = 0;
-        long long value = std::strtoll(p, &end, 10);
-        if (end == p) {
+        if (!ParseTupleNumber(p, values[read])) {
             return false;
         }
-        if (errno == ERANGE || value < INT_MIN || value > INT_MAX) {
-            return false;
-        }
-        values[read++] = static_cast<int>(value);
-        p = end;
+        ++read;
         while (*p == ' ') {
             ++p;
         }

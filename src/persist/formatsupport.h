@@ -41,7 +41,12 @@ class CLineBuilder {
     }
 
   private:
-    void Reserve(size_t count);
+    void Reserve(size_t count) {
+        if (length + count > capacity) {
+            Grow(count);
+        }
+    }
+    void Grow(size_t count);
 
     char local[1024];
     char* data = local;

@@ -166,7 +166,9 @@ TEST_F(ComponentTest, ChangeTypeRefusesAnotherPinCountAndLogsNothing) {
     CComponent* two = Box({0, 0, 40, 20}, {{0, 5}, {40, 5}});
     two->orientation = 1;
     steps = page.journal.StepCount();
+    page.journal.BeginTransaction();
     EXPECT_TRUE(two->ChangeType(Type("Resistor")));
+    page.journal.EndTransaction();
     EXPECT_EQ(two->type, Type("Resistor"));
     EXPECT_EQ(two->pos, (CRect{0, 0, 20, 60}));
     // Exchanged, not turned.
