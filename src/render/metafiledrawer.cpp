@@ -360,6 +360,7 @@ void CMetafileDrawer::DrawImage(double left, double top, double right, double bo
     long long c = orientation % 2 == 1 ? width : height;
     uint32_t bitsSize =
         static_cast<uint32_t>(type.stride) * static_cast<uint32_t>(type.imageHeight);
+    ORV_CHECK(type.pixels.size() >= bitsSize, "ERR436");
     Begin(EMR_BITBLT, 140 + bitsSize);
     Put32(0); // bounds
     Put32(0);
