@@ -275,6 +275,28 @@ TEST_F(EditingTest, ASelectedLooseEndTakesItsSegmentsInwards) {
     }
 }
 
+TEST_F(EditingTest, LooseEndsGoPassByPassInListOrder) {
+    // Two chains a0 - a1 - a2 and b0 - b1 - b2, each with a selected loose end and bend, their
+    // segments interleaved in the list as A2, B1, A1, B2. The first pass meets B1, A1 and then
+    // B2 (freed by B1 earlier in the same pass); A2 lies before A1 and waits for the second.
+    CVertex* a[3] = {Vertex(0, 0), Vertex(10, 0), Vertex(20, 0)};
+    CVertex* b[3] = {Vertex(0, 50), Vertex(10, 50), Vertex(20, 50)};
+    int a2 = Connect(a[1], a[2])->id;
+    int b1 = Connect(b[0], b[1])->id;
+    int a1 = Connect(a[0], a[1])->id;
+    int b2 = Connect(b[1], b[2])->id;
+    a[0]->selected = a[1]->selected = b[0]->selected = b[1]->selected = 1;
+    page.DeleteSelection();
+    std::vector<int> deleted;
+    std::string step = page.journal.StepText(0);
+    for (size_t at = step.find("<Connection id="); at != std::string::npos;
+         at = step.find("<Connection id=", at + 1)) {
+        deleted.push_back(std::stoi(step.substr(at + 15)));
+    }
+    EXPECT_EQ(deleted, (std::vector<int>{b1, a1, b2, a2}));
+    EXPECT_TRUE(page.connections.empty());
+}
+
 TEST_F(EditingTest, DeletingAComponentTakesItsPinsWiresAndLeftoverVertices) {
     CComponent* resistor = Place("Resistor", {0, 0, 0, 0});
     CComponent* other = Place("Resistor", {200, 0, 0, 0});
