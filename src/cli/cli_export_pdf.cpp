@@ -7,6 +7,7 @@
 #include "render/pdfwriter.h"
 
 #include <cstdio>
+#include <filesystem>
 
 int RunExportPdfCommand(const CliArguments& arguments) {
     if (arguments.positional.size() != 2) {
@@ -23,5 +24,10 @@ int RunExportPdfCommand(const CliArguments& arguments) {
     if (!LoadDocumentFile(diagram, arguments.positional[0])) {
         return EXIT_BAD_INPUT;
     }
-    return ExportPdf(diagram, arguments.positional[1]) ? EXIT_DONE : EXIT_BAD_INPUT;
+    // The document's own file is the best guess of the metadata's length: a file the editor
+    // wrote comes back byte for byte, which spares measuring the document before writing it.
+    std::error_code unknown;
+    uintmax_t size = std::filesystem::file_size(arguments.positional[0], unknown);
+    size_t guess = unknown ? 0 : static_cast<size_t>(size);
+    return ExportPdf(diagram, arguments.positional[1], guess) ? EXIT_DONE : EXIT_BAD_INPUT;
 }

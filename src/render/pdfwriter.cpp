@@ -205,19 +205,34 @@ bool WritePdf(CDiagram& diagram, CPdfWriter& writer, std::string* problem) {
     static const char binaryComment[7] = {'\x25', '\xE2', '\xE3', '\xCF', '\xD3', '\x0D', '\x0A'};
     writer.Write(binaryComment, sizeof binaryComment);
 
-    CCountingOutputStream measure;
-    if (!WriteDocument(diagram, measure, problem)) {
-        return false;
-    }
     writer.metadataObject = writer.NewObject();
-    writer.Printf("<<\r\n/Length %zu\r\n>>\r\nstream\r\n", measure.count);
+    size_t length = writer.metadataLengthGuess;
+    if (length == 0) {
+        CCountingOutputStream measure;
+        if (!WriteDocument(diagram, measure, problem)) {
+            return false;
+        }
+        length = measure.count;
+    }
+    std::string digits = std::to_string(length);
+    writer.WriteString("<<\r\n/Length ");
+    writer.lengthDigitsOffset = writer.bytesWritten;
+    writer.WriteString(digits.c_str());
+    writer.WriteString("\r\n>>\r\nstream\r\n");
     int64_t streamStart = writer.bytesWritten;
     if (!WriteDocument(diagram, writer, problem) && !writer.Failed()) {
         return false;
     }
-    ORV_CHECK(writer.Failed() ||
-                  writer.bytesWritten - streamStart == static_cast<int64_t>(measure.count),
-              "ERR442");
+    writer.metadataLength = static_cast<size_t>(writer.bytesWritten - streamStart);
+    writer.lengthDigits = std::to_string(writer.metadataLength);
+    if (writer.Failed()) {
+        return false;
+    }
+    if (writer.lengthDigits.size() != digits.size()) {
+        ORV_CHECK(writer.metadataLengthGuess != 0, "ERR119");
+        SetProblem(problem, "");
+        return false;
+    }
     writer.WriteString("\r\nendstream\r\nendobj\r\n");
 
     writer.infoObject = writer.NewObject();
@@ -263,17 +278,35 @@ bool WritePdf(CDiagram& diagram, CPdfWriter& writer, std::string* problem) {
     return WriteXref(writer, problem);
 }
 
-bool ExportPdf(CDiagram& diagram, const std::string& path) {
+namespace {
+
+// One attempt at the whole file; false with retry set when the guessed metadata length had the
+// wrong number of digits.
+bool TryExportPdf(CDiagram& diagram, const std::string& path, size_t& metadataLengthGuess,
+                  bool& retry) {
+    retry = false;
     CExportFile file(path);
     if (!file.Create()) {
         ShowMessage("Unable to create the file");
         return false;
     }
     CPdfWriter writer(file.Handle());
+    writer.metadataLengthGuess = metadataLengthGuess;
     std::string problem;
     bool written = WritePdf(diagram, writer, &problem);
     if (!written && writer.Failed()) {
         problem = std::strerror(writer.LastError());
+    } else if (!written && problem.empty()) {
+        metadataLengthGuess = writer.metadataLength;
+        retry = true;
+        return false;
+    }
+    // The guessed digits had the right count: the true ones take their place.
+    if (written &&
+        (!writer.Flush() || !file.WriteAt(writer.lengthDigitsOffset, writer.lengthDigits.data(),
+                                          writer.lengthDigits.size()))) {
+        problem = writer.Failed() ? std::strerror(writer.LastError()) : file.Reason();
+        written = false;
     }
     if (written && !file.Commit(writer)) {
         problem = file.Reason();
@@ -283,4 +316,14 @@ bool ExportPdf(CDiagram& diagram, const std::string& path) {
         ShowMessage(FormatText("Unable to write %s: %s", path.c_str(), problem.c_str()));
     }
     return written;
+}
+
+} // namespace
+
+bool ExportPdf(CDiagram& diagram, const std::string& path, size_t metadataLengthGuess) {
+    bool retry = false;
+    if (TryExportPdf(diagram, path, metadataLengthGuess, retry)) {
+        return true;
+    }
+    return retry && TryExportPdf(diagram, path, metadataLengthGuess, retry);
 }

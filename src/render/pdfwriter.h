@@ -42,11 +42,21 @@ class CPdfWriter : public CFileOutputStream {
     std::unique_ptr<CPdfFont> font;
     // Receives one page's content at a time: the only part of a page held in memory.
     CMemoryOutputStream pageContent;
+
+    // The metadata stream's length must stand before the document's bytes. Given a guess
+    // (metadataLengthGuess, such as the size of the file the document came from), the writer
+    // writes that many digits and the document once, straight to the file; the caller then puts
+    // the true digits at lengthDigitsOffset. Without a guess it measures the document first.
+    size_t metadataLengthGuess = 0;
+    size_t metadataLength = 0; // the document's true length, once written
+    int64_t lengthDigitsOffset = -1;
+    std::string lengthDigits;
 };
 
 // The whole file. False, with problem set, when the document cannot be written as metadata or
 // the file grows beyond what the cross-reference table can address; write errors show in the
-// writer's Failed state.
+// writer's Failed state. With a guessed metadata length whose digit count proves wrong it also
+// returns false, problem empty and metadataLength set: the file must be written again.
 bool WritePdf(CDiagram& diagram, CPdfWriter& writer, std::string* problem = nullptr);
 // One page's objects: the page, its resources and its content stream.
 void WritePdfPage(const CPage& page, const CDiagram& diagram, CPdfWriter& writer);
@@ -58,4 +68,5 @@ bool WriteXref(CPdfWriter& writer, std::string* problem = nullptr);
 // "Export pdf": the file is written beside path and renamed into place only when complete.
 // Failures are shown ("Unable to create the file", or the path and the reason); false then, and
 // path is untouched.
-bool ExportPdf(CDiagram& diagram, const std::string& path);
+// metadataLengthGuess, when not 0, saves measuring the document first (see CPdfWriter).
+bool ExportPdf(CDiagram& diagram, const std::string& path, size_t metadataLengthGuess = 0);

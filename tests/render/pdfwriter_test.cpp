@@ -233,6 +233,22 @@ TEST_F(PdfWriterTest, ImagesAndTextsReadBackInRealReaders) {
               (std::vector<std::string>{"in.xml", "out.pdf", "page-1.png", "page-2.png"}));
 }
 
+TEST_F(PdfWriterTest, GuessedMetadataLengthGivesTheSameFile) {
+    Load({R"d(<Document width=2100 height=2970 name="" fontname="" fontsize=12 version="1.0">)d",
+          R"d(<Page width=0 height=0 name="Page 1">)d", "</Page>", "</Document>"});
+    std::string measured = Export();
+    size_t length = ReadWholeFile(folder / "in.xml").size();
+    ASSERT_GE(length, 100u);
+    ASSERT_LT(length, 1000u);
+    // Right, right in digit count only, one digit short, one digit long.
+    for (size_t guess : {length, size_t{999}, size_t{99}, size_t{1000}}) {
+        ASSERT_TRUE(ExportPdf(diagram, folder / "guessed.pdf", guess)) << guess;
+        EXPECT_EQ(ReadWholeFile(folder / "guessed.pdf"), measured) << guess;
+    }
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_EQ(folder.Files(), (std::vector<std::string>{"guessed.pdf", "in.xml", "out.pdf"}));
+}
+
 TEST_F(PdfWriterTest, FailedExportLeavesNothingBehind) {
     Load({R"d(<Document width=2100 height=2970 name="" fontname="" fontsize=12 version="1.0">)d",
           R"d(<Page width=0 height=0 name="Page 1">)d", "</Page>", "</Document>"});
