@@ -3,6 +3,7 @@
 // generated-size drawing, and the undo that takes the paste back. Prints the medians of several
 // rounds and their ratio (the target is an undo at most twice the paste).
 #include "model/diagram.h"
+#include "model/messages.h"
 #include "model/page.h"
 #include "persist/componentlibrary.h"
 #include "persist/documentformat.h"
@@ -38,7 +39,7 @@ std::string MakeClipboardText(const CComponentLibrary& library, int objects) {
         page.components.push_back(component);
         component->pos = {(i % 100) * 80, (i / 100) * 40, 0, 0};
         component->SetType(resistor);
-        component->outerText = "R" + std::to_string(i + 1);
+        component->outerText = FormatText("R%d", i + 1);
         for (CConnectionPoint* pin : component->pins) {
             auto* vertex = new CVertex(&page);
             vertex->pos = {component->PinToPage(pin).x, component->PinToPage(pin).y + 20};

@@ -225,6 +225,7 @@ bool ReadPage(CPage& page, const CXmlNode* element, std::string* problem) {
     ORV_CHECK(page.components.empty() && page.vertices.empty() && page.connections.empty(),
               "ERR1066");
     page.indexMap.Clear();
+    CReadCache cache;
     page.name = GetString(element, "name", "");
     bool ok = ReadSize(element, "width", page.width, problem) &&
               ReadSize(element, "height", page.height, problem);
@@ -243,7 +244,7 @@ bool ReadPage(CPage& page, const CXmlNode* element, std::string* problem) {
         auto* component = new CComponent(&page);
         page.components.push_back(component);
         std::string detail;
-        if (!ReadComponent(*component, child, false, &detail)) {
+        if (!ReadComponent(*component, child, false, &detail, &cache)) {
             const char* typeName = GetString(child, "type", "");
             SetProblem(problem, FormatText("component %d (type \"%s\"): %s", number, typeName,
                                            detail.c_str()));
@@ -267,7 +268,7 @@ bool ReadPage(CPage& page, const CXmlNode* element, std::string* problem) {
         auto* vertex = new CVertex(&page);
         page.vertices.push_back(vertex);
         std::string detail;
-        if (!ReadVertice(*vertex, child, false, &detail)) {
+        if (!ReadVertice(*vertex, child, false, &detail, &cache)) {
             SetProblem(problem, FormatText("vertex %d: %s", number, detail.c_str()));
             ok = false;
             break;
@@ -286,7 +287,7 @@ bool ReadPage(CPage& page, const CXmlNode* element, std::string* problem) {
         ++number;
         auto* connection = new CConnection(&page);
         std::string detail;
-        if (!ReadConnection(*connection, child, false, &detail)) {
+        if (!ReadConnection(*connection, child, false, &detail, &cache)) {
             delete connection;
             SetProblem(problem, FormatText("connection %d: %s", number, detail.c_str()));
             ok = false;

@@ -11,6 +11,7 @@ class COutputStream;
 class CPage;
 class CVertex;
 struct CXmlNode;
+struct CReadCache;
 
 // The text forms of the model: the document file, the clipboard page (a page element holding the
 // selection) and the journal records, which name objects by their ids instead of file numbers.
@@ -52,14 +53,18 @@ bool WriteVertice(const CVertex& point, COutputStream& out, bool journalForm);
 bool WriteConnection(const CConnection& connection, COutputStream& out, bool journalForm);
 
 // The document form of ReadComponent also creates the component's pins.
+// A cache, when given, lets a run of elements of one tree be read faster; it must not outlive the
+// tree.
 bool ReadComponent(CComponent& component, const CXmlNode* element, bool journalForm,
-                   std::string* problem);
+                   std::string* problem, CReadCache* cache = nullptr);
 bool ReadConnectionPoint(CConnectionPoint& pin, const CXmlNode* element, bool journalForm,
-                         std::string* problem);
-bool ReadVertice(CVertex& point, const CXmlNode* element, bool journalForm, std::string* problem);
+                         std::string* problem, CReadCache* cache = nullptr);
+bool ReadVertice(CVertex& point, const CXmlNode* element, bool journalForm, std::string* problem,
+                 CReadCache* cache = nullptr);
 // The document form finds both ends through the page's indexMap; the journal form leaves the
 // ends to the caller (ReadConnectionIds).
 bool ReadConnection(CConnection& connection, const CXmlNode* element, bool journalForm,
-                    std::string* problem);
+                    std::string* problem, CReadCache* cache = nullptr);
 // The two end numbers of a Connection element, both required to be non-zero.
-bool ReadConnectionIds(const CXmlNode* element, int& id1, int& id2, std::string* problem);
+bool ReadConnectionIds(const CXmlNode* element, int& id1, int& id2, std::string* problem,
+                       CReadCache* cache = nullptr);

@@ -65,7 +65,34 @@ bool ReadWord(const char* value, const char* defaultWord, bool (*convert)(const 
     return false;
 }
 
+enum {
+    TYPE,
+    POS,
+    ORIENTATION,
+    INNER_TEXT,
+    OUTER_TEXT,
+    TITLE_ALIGN,
+    TITLE_SIDE,
+    REVERT_TITLE,
+    REVERT_INNER,
+    NO_TITLE,
+    IN_H_ALIGN,
+    IN_V_ALIGN,
+    COMPONENT_ATTRIBUTES
+};
+// In the order the writer puts them.
+const char* const componentNames[COMPONENT_ATTRIBUTES] = {
+    "type",       "pos",         "orientation", "innerText", "outerText",  "title_align",
+    "title_side", "revertTitle", "revertInner", "NoTitle",   "in_h_align", "in_v_align"};
+const char* const pinNames[4] = {"pos", "id", "innerText", "outerText"};
+const char* const vertexNames[2] = {"pos", "id"};
+const char* const connectionNames[2] = {"id1", "id2"};
+
 } // namespace
+
+CReadCache::CReadCache()
+    : component(componentNames, COMPONENT_ATTRIBUTES), pin(pinNames, 4), vertex(vertexNames, 2),
+      connection(connectionNames, 2) {}
 
 bool WriteComponent(const CComponent& component, COutputStream& out, bool journalForm) {
     CLineBuilder line;
@@ -137,30 +164,18 @@ bool WriteConnection(const CConnection& connection, COutputStream& out, bool jou
 }
 
 bool ReadComponent(CComponent& component, const CXmlNode* element, bool journalForm,
-                   std::string* problem) {
-    enum {
-        TYPE,
-        POS,
-        ORIENTATION,
-        INNER_TEXT,
-        OUTER_TEXT,
-        TITLE_ALIGN,
-        TITLE_SIDE,
-        REVERT_TITLE,
-        REVERT_INNER,
-        NO_TITLE,
-        IN_H_ALIGN,
-        IN_V_ALIGN,
-        COUNT
-    };
-    static const char* const names[COUNT] = {
-        "type",       "pos",         "orientation", "innerText", "outerText",  "title_align",
-        "title_side", "revertTitle", "revertInner", "NoTitle",   "in_h_align", "in_v_align"};
-    const char* values[COUNT];
-    FindAttributes(element, names, values, COUNT);
+                   std::string* problem, CReadCache* cache) {
+    CReadCache local;
+    CReadCache& reading = cache != nullptr ? *cache : local;
+    const char* values[COMPONENT_ATTRIBUTES];
+    reading.component.Find(element, values);
 
     const char* typeName = values[TYPE] != nullptr ? values[TYPE] : "";
-    CComponentType* type = FindTypeByName(component.page, typeName);
+    CComponentType* type = reading.lastType;
+    if (type == nullptr || type->name != typeName) {
+        type = FindTypeByName(component.page, typeName);
+        reading.lastType = type;
+    }
     if (type == nullptr) {
         SetProblem(problem, FormatText("the type \"%s\" is not in the library", typeName));
         return false;
@@ -233,7 +248,7 @@ bool ReadComponent(CComponent& component, const CXmlNode* element, bool journalF
         pin->component = &component;
         component.pins.push_back(pin);
         std::string pinProblem;
-        if (!ReadConnectionPoint(*pin, child, false, &pinProblem)) {
+        if (!ReadConnectionPoint(*pin, child, false, &pinProblem, &reading)) {
             SetProblem(problem, FormatText("pin %d: %s", pinNumber, pinProblem.c_str()));
             return false;
         }
@@ -263,18 +278,19 @@ bool ReadPoint(CVertex& point, const char* position, const char* number, bool jo
 
 } // namespace
 
-bool ReadVertice(CVertex& point, const CXmlNode* element, bool journalForm, std::string* problem) {
-    static const char* const names[2] = {"pos", "id"};
+bool ReadVertice(CVertex& point, const CXmlNode* element, bool journalForm, std::string* problem,
+                 CReadCache* cache) {
+    CReadCache local;
     const char* values[2];
-    FindAttributes(element, names, values, 2);
+    (cache != nullptr ? *cache : local).vertex.Find(element, values);
     return ReadPoint(point, values[0], values[1], journalForm, problem);
 }
 
 bool ReadConnectionPoint(CConnectionPoint& pin, const CXmlNode* element, bool journalForm,
-                         std::string* problem) {
-    static const char* const names[4] = {"pos", "id", "innerText", "outerText"};
+                         std::string* problem, CReadCache* cache) {
+    CReadCache local;
     const char* values[4];
-    FindAttributes(element, names, values, 4);
+    (cache != nullptr ? *cache : local).pin.Find(element, values);
     if (!ReadPoint(pin, values[0], values[1], journalForm, problem)) {
         return false;
     }
@@ -283,10 +299,11 @@ bool ReadConnectionPoint(CConnectionPoint& pin, const CXmlNode* element, bool jo
     return true;
 }
 
-bool ReadConnectionIds(const CXmlNode* element, int& id1, int& id2, std::string* problem) {
-    static const char* const names[2] = {"id1", "id2"};
+bool ReadConnectionIds(const CXmlNode* element, int& id1, int& id2, std::string* problem,
+                       CReadCache* cache) {
+    CReadCache local;
     const char* values[2];
-    FindAttributes(element, names, values, 2);
+    (cache != nullptr ? *cache : local).connection.Find(element, values);
     long long first = values[0] != nullptr ? ParseInteger(values[0]) : 0;
     long long second = values[1] != nullptr ? ParseInteger(values[1]) : 0;
     id1 = static_cast<int>(first);
@@ -299,10 +316,10 @@ bool ReadConnectionIds(const CXmlNode* element, int& id1, int& id2, std::string*
 }
 
 bool ReadConnection(CConnection& connection, const CXmlNode* element, bool journalForm,
-                    std::string* problem) {
+                    std::string* problem, CReadCache* cache) {
     int id1 = 0;
     int id2 = 0;
-    if (!ReadConnectionIds(element, id1, id2, problem)) {
+    if (!ReadConnectionIds(element, id1, id2, problem, cache)) {
         return false;
     }
     if (journalForm) {

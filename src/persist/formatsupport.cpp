@@ -86,23 +86,29 @@ bool IsSpace(char c) {
 
 } // namespace
 
-void FindAttributes(const CXmlNode* node, const char* const* names, const char** values,
-                    int count) {
+void CAttributeMatcher::Find(const CXmlNode* node, const char** values) {
     for (int j = 0; j < count; ++j) {
         values[j] = nullptr;
     }
     for (int i = 0; i < node->attrCount; ++i) {
         const char* name = node->attrNames[i];
-        // The writer's order first: attribute i is usually names[i].
-        if (i < count && values[i] == nullptr && SameNameIgnoringCase(name, names[i])) {
-            values[i] = node->attrValues[i];
-            continue;
-        }
-        for (int j = 0; j < count; ++j) {
-            if (values[j] == nullptr && SameNameIgnoringCase(name, names[j])) {
-                values[j] = node->attrValues[i];
-                break;
+        int j = -1;
+        if (i < remembered && seen[i] == name) {
+            j = matched[i];
+        } else {
+            for (int k = 0; k < count; ++k) {
+                if (SameNameIgnoringCase(name, names[(k + i) % count])) {
+                    j = (k + i) % count;
+                    break;
+                }
             }
+            if (i < remembered) {
+                seen[i] = name;
+                matched[i] = static_cast<signed char>(j);
+            }
+        }
+        if (j >= 0 && values[j] == nullptr) {
+            values[j] = node->attrValues[i];
         }
     }
 }

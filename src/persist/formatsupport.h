@@ -54,11 +54,37 @@ class CLineBuilder {
     size_t capacity = sizeof local;
 };
 
-// The value of each named attribute in one pass over the element's attributes: names match
-// ignoring the case of ASCII letters and the first occurrence wins, as GetAttribute has it.
-// values[i] is null when names[i] is absent. Names are best listed in the order the writer puts
-// them: then each attribute is matched at the first try.
-void FindAttributes(const CXmlNode* node, const char* const* names, const char** values, int count);
+// The value of each named attribute, for elements read one after another while their tree lives.
+// Names match ignoring the case of ASCII letters and the first occurrence wins, as GetAttribute
+// has it; values[i] is null when names[i] is absent. The reader stores a repeated attribute name
+// once, so when an element's name at some position is the very string the previous element had
+// there, it matches the same way without comparing text; other names are compared.
+class CAttributeMatcher {
+  public:
+    CAttributeMatcher(const char* const* attributeNames, int attributeCount)
+        : names(attributeNames), count(attributeCount) {}
+    void Find(const CXmlNode* node, const char** values);
+
+  private:
+    static constexpr int remembered = 24;
+    const char* const* names;
+    int count;
+    const char* seen[remembered] = {};
+    signed char matched[remembered] = {};
+};
+
+class CComponentType;
+
+// What the element readers carry from one element to the next while one tree is read: the
+// matchers of the four elements and the last type found by name.
+struct CReadCache {
+    CReadCache();
+    CAttributeMatcher component;
+    CAttributeMatcher pin;
+    CAttributeMatcher vertex;
+    CAttributeMatcher connection;
+    CComponentType* lastType = nullptr;
+};
 
 // Reads an integer as atoi does (leading white space, a sign, digits, the rest ignored; no
 // digits give 0), but saturating instead of overflowing, so range checks can see big values.
