@@ -1,0 +1,46 @@
+#pragma once
+// Runs build/orv-cli as a process and keeps its exit status, stdout and stderr.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+inline std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// arguments are passed through the shell: quote paths that may hold spaces.
+inline CliRun RunCli(const std::string& arguments) {
+    std::string errPath = testing::TempDir() + "orv_cli_stderr.txt";
+    std::string command = std::string(ORV_BUILD_DIR) + "/orv-cli " + arguments + " 2>" + errPath;
+    CliRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return run;
+    }
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        run.out.append(buffer, got);
+    }
+    int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = ReadWholeFile(errPath);
+    return run;
+}
+
+inline std::string WriteTempFile(const std::string& name, const std::string& content) {
+    std::string path = testing::TempDir() + name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+}
