@@ -4,6 +4,7 @@
 #include "model/component.h"
 #include "model/connection.h"
 #include "model/diagram.h"
+#include "model/messages.h"
 #include "model/page.h"
 #include "model/pagecheck.h"
 #include "model/vertex.h"
@@ -36,11 +37,31 @@ const char* KindName(CheckFindingKind kind) {
 }
 
 std::string Position(CPoint p) {
-    return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+    return FormatText("(%d,%d)", p.x, p.y);
 }
 
-std::string DescribeComponent(const CComponent* component) {
-    return "component " + component->type->name + " \"" + component->outerText + "\"";
+// What a finding concerns: the position of a connection or vertex, the type and title of a
+// component, and the texts of a pin.
+std::string DescribeObject(const CheckFinding& finding) {
+    if (finding.connection != nullptr) {
+        return FormatText("connection %s-%s",
+                          Position(finding.connection->id1->GetAbsPos()).c_str(),
+                          Position(finding.connection->id2->GetAbsPos()).c_str());
+    }
+    if (finding.vertex != nullptr) {
+        return FormatText("vertex %s", Position(finding.vertex->pos).c_str());
+    }
+    if (finding.component == nullptr) {
+        return {};
+    }
+    std::string object = FormatText("component %s \"%s\"", finding.component->type->name.c_str(),
+                                    finding.component->outerText.c_str());
+    if (finding.pin != nullptr) {
+        object +=
+            FormatText(" pin \"%s\" \"%s\" at %s", finding.pin->innerText.c_str(),
+                       finding.pin->outerText.c_str(), Position(finding.pin->GetAbsPos()).c_str());
+    }
+    return object;
 }
 
 // One line per finding: the page, the kind and the object concerned.
@@ -49,23 +70,10 @@ class FindingPrinter : public CheckListener {
     void SetPage(int number) { pageNumber = number; }
 
     void Found(const CheckFinding& finding) override {
-        std::string object;
-        if (finding.connection != nullptr) {
-            object = "connection " + Position(finding.connection->id1->GetAbsPos()) + "-" +
-                     Position(finding.connection->id2->GetAbsPos());
-        } else if (finding.vertex != nullptr) {
-            object = "vertex " + Position(finding.vertex->pos);
-        } else if (finding.component != nullptr) {
-            object = DescribeComponent(finding.component);
-            if (finding.pin != nullptr) {
-                object += " pin \"" + finding.pin->innerText + "\" \"" + finding.pin->outerText +
-                          "\" at " + Position(finding.pin->GetAbsPos());
-            }
-        }
         std::string detail =
-            finding.detail[0] != '\0' ? std::string(" (") + finding.detail + ")" : std::string();
+            finding.detail[0] != '\0' ? FormatText(" (%s)", finding.detail) : std::string();
         std::printf("page %d: %s%s: %s\n", pageNumber, KindName(finding.kind), detail.c_str(),
-                    object.c_str());
+                    DescribeObject(finding).c_str());
     }
 
   private:
