@@ -16,7 +16,7 @@ struct CliArguments {
     std::vector<std::string> positional;
     std::string library; // --library PATH, empty when not given
     std::vector<std::pair<std::string, std::string>> options; // other --name VALUE pairs
-    std::vector<std::string> flags;                            // other --name words
+    std::vector<std::string> flags;                           // other --name words
     // The value of --name, or empty.
     std::string Option(const std::string& name) const;
     bool HasOption(const std::string& name) const;

@@ -67,8 +67,7 @@ bool ParseArguments(const CliCommand& command, int argc, char** argv, CliArgumen
                       command.flagOptions.end();
         if (takesValue) {
             if (i + 1 >= argc) {
-                std::fprintf(stderr, "orv-cli %s: %s needs a value\n", command.name,
-                             word.c_str());
+                std::fprintf(stderr, "orv-cli %s: %s needs a value\n", command.name, word.c_str());
                 return false;
             }
             if (word == "--library") {
