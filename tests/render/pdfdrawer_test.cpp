@@ -132,6 +132,12 @@ TEST_F(PdfDrawerTest, TextBytesCannotBreakTheFile) {
     std::string prefix = "BT /F1 12 Tf 1 0 0 1 " +
                          std::to_string(static_cast<int>(std::ceil(100 - width / 2))) + " -10 Tm";
     EXPECT_EQ(centred.substr(0, prefix.size()), prefix);
+
+    // A text far beyond any formatting buffer is written whole.
+    std::string longText(5000, 'x');
+    longText += "end";
+    std::string written = Output([&](CPdfDrawer& d) { d.Text(0, 0, longText, 0, 1, 1); });
+    EXPECT_NE(written.find("(" + longText + ") Tj ET\r\n"), std::string::npos);
 }
 
 TEST(PdfFont, WidthsFollowTheMacRomanCodes) {

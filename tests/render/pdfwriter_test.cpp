@@ -7,6 +7,7 @@
 #include "persist/documentfile.h"
 #include "persist/documentformat.h"
 #include "persist/streams.h"
+#include "render/exportfile.h"
 #include "render/pdfwriter.h"
 
 #include <gtest/gtest.h>
@@ -247,6 +248,34 @@ TEST_F(PdfWriterTest, GuessedMetadataLengthGivesTheSameFile) {
     }
     EXPECT_TRUE(messages.Messages().empty());
     EXPECT_EQ(folder.Files(), (std::vector<std::string>{"guessed.pdf", "in.xml", "out.pdf"}));
+}
+
+TEST_F(PdfWriterTest, CrossReferenceHoldsTenDigitOffsets) {
+    CExportFile file(folder / "xref.pdf");
+    ASSERT_TRUE(file.Create());
+    {
+        CPdfWriter writer(file.Handle());
+        writer.ReserveObject(-1);
+        writer.ReserveObject(17);
+        writer.ReserveObject(1234567890);
+        writer.ReserveObject(9999999999);
+        writer.catalogObject = 1;
+        writer.infoObject = 2;
+        // Offsets are the writer's count of bytes: a file this long is pretended, not written.
+        writer.bytesWritten = 9999999999;
+        ASSERT_TRUE(WriteXref(writer));
+        ASSERT_TRUE(writer.Flush());
+        writer.bytesWritten = CPdfWriter::maxOffset + 1;
+        std::string problem;
+        EXPECT_FALSE(WriteXref(writer, &problem));
+        EXPECT_FALSE(problem.empty());
+    }
+    // The temporary file, not yet committed, is the folder's only file.
+    std::string table = ReadWholeFile(folder.path + "/" + folder.Files().front());
+    EXPECT_EQ(table, "xref\r\n0 4\r\n0000000000 65535 f\r\n0000000017 00000 n\r\n"
+                     "1234567890 00000 n\r\n9999999999 00000 n\r\ntrailer\r\n<<\r\n/Size 4\r\n"
+                     "/Root 1 0 R\r\n/Info 2 0 R\r\n>>\r\nstartxref\r\n9999999999\r\n%%EOF\r\n"
+                     "\r\n");
 }
 
 TEST_F(PdfWriterTest, FailedExportLeavesNothingBehind) {
