@@ -40,3 +40,8 @@ class CExportFile {
     std::string reason;
     int handle = -1;
 };
+
+// The file name an export proposes for a document titled title: the title cut before its first
+// space, '#', '%', ';', '/' or backslash, then before its last '.', with extension (".pdf",
+// ".emf") appended. "my file.xml" proposes "my.pdf".
+std::string ProposeExportName(const std::string& title, const std::string& extension);

@@ -5,6 +5,7 @@
 #include "model/page.h"
 #include "persist/componentlibrary.h"
 #include "persist/documentfile.h"
+#include "render/exportfile.h"
 #include "render/metafileexport.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,23 @@ TEST_F(MetafileExportTest, PageWithEverythingPassesRealReaders) {
     std::string drawing = ReadWholeFile(folder / "P.svg");
     EXPECT_NE(drawing.find("U1"), std::string::npos);
     EXPECT_NE(drawing.find("<image"), std::string::npos);
+}
+
+TEST(ExportName, CutsTheTitleBeforeItsFirstSeparatorAndLastDot) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"my file.xml", "my.pdf"},
+        {"a;b", "a.pdf"},
+        {"v1.2.xml", "v1.2.pdf"},
+        {"x#y.z", "x.pdf"},
+        {"dir/name.xml", "dir.pdf"},
+        {"plain", "plain.pdf"},
+        {"", ".pdf"},
+        {".xml", ".pdf"},
+    };
+    for (const auto& [title, proposed] : cases) {
+        EXPECT_EQ(ProposeExportName(title, ".pdf"), proposed) << title;
+    }
+    EXPECT_EQ(ProposeExportName("Untitled", ".emf"), "Untitled.emf");
 }
 
 } // namespace
