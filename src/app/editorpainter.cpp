@@ -1,0 +1,104 @@
+#include "app/editorpainter.h"
+
+#include "app/screendrawer.h"
+#include "app/textcodec.h"
+#include "editor/orvctrl.h"
+#include "render/pagerenderer.h"
+
+#include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+QColor ToQColor(const RgbColour& colour) {
+    return QColor(colour.red, colour.green, colour.blue);
+}
+
+} // namespace
+
+SelectionStyle::SelectionStyle() {
+    QImage tile(8, 8, QImage::Format_RGB32);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            bool one = (kSelectionPattern[y] >> (7 - x)) & 1;
+            tile.setPixelColor(x, y, ToQColor(one ? kPatternOneColour : kPatternZeroColour));
+        }
+    }
+    pattern = QBrush(tile);
+}
+
+QFont MakeDisplayFont(const DisplayFont& font) {
+    QFont made;
+    QString family = ToQString(font.faceName);
+    static const QStringList installed = QFontDatabase::families();
+    if (!family.isEmpty() && installed.contains(family, Qt::CaseInsensitive)) {
+        made.setFamily(family);
+    }
+    // A negative height asks for the character height; Qt's pixel size is the same measure.
+    long long pixels = font.characterHeight < 0 ? -static_cast<long long>(font.characterHeight)
+                                                : font.characterHeight;
+    made.setPixelSize(static_cast<int>(std::clamp<long long>(pixels, 1, 1 << 20)));
+    return made;
+}
+
+void PaintSelectionMarks(QPainter& painter, const SelectionMarks& marks,
+                         const SelectionStyle& style) {
+    for (const PatternBand& band : marks.bands) {
+        if (band.width > 0 && band.height > 0) {
+            painter.fillRect(band.x, band.y, band.width, band.height, style.pattern);
+        }
+    }
+    if (!marks.lines.empty()) {
+        painter.setPen(
+            QPen(style.pattern, kPatternPenWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        for (const PatternLine& line : marks.lines) {
+            painter.drawLine(line.from.x, line.from.y, line.to.x, line.to.y);
+        }
+    }
+    painter.setPen(QPen(ToQColor(kRedPenColour), 0));
+    painter.setBrush(Qt::NoBrush);
+    for (const RedCircle& circle : marks.circles) {
+        int size = 2 * circle.halfSize;
+        painter.drawEllipse(circle.centre.x - circle.halfSize, circle.centre.y - circle.halfSize,
+                            size - 1, size - 1);
+    }
+}
+
+void PaintEditor(QPainter& painter, COrvCtrl& ctrl, const QFont& displayFont,
+                 TypeImageCache& images, const SelectionStyle& style,
+                 const std::optional<RubberBand>& band) {
+    BackgroundPaint background = ctrl.EraseBackground();
+    const CRect& page = background.page;
+    painter.fillRect(page.left, page.top, page.Width(), page.Height(), Qt::white);
+    for (const CRect& grey : background.greyBands) {
+        painter.fillRect(grey.left, grey.top, grey.Width(), grey.Height(),
+                         ToQColor(kGreyBandColour));
+    }
+    if (ctrl.page != nullptr) {
+        painter.save();
+        painter.setClipRect(0, 0, ctrl.clientRect.right, ctrl.clientRect.bottom);
+        painter.setFont(displayFont);
+        painter.setPen(QPen(Qt::black, 0));
+        painter.setBrush(Qt::black);
+        {
+            CScreenDrawer drawer(ctrl, painter, images);
+            RenderPage(*ctrl.page, drawer);
+        }
+        PaintSelectionMarks(painter, ctrl.BuildSelectionMarks(), style);
+        painter.restore();
+    }
+    if (band) {
+        // Inverting the pixels under the outline, as the band does on the screen.
+        painter.save();
+        painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+        QPen pen(Qt::black, 0, band->dashed ? Qt::DashLine : Qt::SolidLine);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        const CRect& r = band->rect;
+        painter.drawRect(r.left, r.top, r.Width(), r.Height());
+        painter.restore();
+    }
+}

@@ -1,0 +1,35 @@
+// orv: the desktop editor.
+#include "app/appmessages.h"
+#include "app/mainwindow.h"
+#include "model/check.h"
+#include "persist/componentlibrary.h"
+
+#include <QApplication>
+#include <QStringList>
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("orv");
+    QApplication::setOrganizationName("Local AppWizard-Generated Applications");
+    MessageBoxSink messageBoxes;
+    SetMessageSink(&messageBoxes);
+    SetFatalHandler([](const char* text) { ShowFatalAndExit(text); });
+
+    CComponentLibrary library;
+    MainWindow frame(library);
+    // A library that is missing or broken has reported itself; the editor still starts, and
+    // creating a component then says that no type is available.
+    library.Load();
+    QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1) {
+        // A file that fails to load has shown why and opens no window.
+        frame.OpenDocument(arguments[1]);
+    } else {
+        frame.NewDocument();
+    }
+    frame.show();
+    frame.FillTypeBox();
+    int status = QApplication::exec();
+    SetMessageSink(nullptr);
+    return status;
+}

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "app/editorservices.h"
+#include "app/typeimages.h"
+#include "app/userprompts.h"
+
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class CComponentLibrary;
+class MessageSink;
+class COrvDoc;
+class COrvView;
+class QAction;
+class QComboBox;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QToolBar;
+
+// A document window of the MDI area: one view. Closing the last view of a document with
+// unsaved changes asks first.
+class ChildFrame : public QMdiSubWindow {
+    Q_OBJECT
+
+  public:
+    ChildFrame(class MainWindow& frame, COrvView* view);
+    COrvView* View() const { return view; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    MainWindow& mainWindow;
+    COrvView* view;
+};
+
+// The main frame: menus of both states, the two toolbars with the type box, the status bar, the
+// MDI area with the document windows, the recent files and the saved layout.
+class MainWindow : public QMainWindow, public EditorServices {
+    Q_OBJECT
+
+  public:
+    static constexpr int kRecentFileCount = 4;
+
+    explicit MainWindow(CComponentLibrary& library);
+    ~MainWindow() override;
+
+    // Fills the type box from the library, in file order, and selects the first type.
+    void FillTypeBox();
+    void SetPrompts(std::unique_ptr<UserPrompts> replacement) { prompts = std::move(replacement); }
+
+    // Documents. Each returns the new or affected document, or null/false when nothing happened.
+    COrvDoc* NewDocument();
+    COrvDoc* OpenDocument(const QString& path);
+    bool SaveDocument(COrvDoc& document);
+    bool SaveDocumentAs(COrvDoc& document);
+    // Asks to save when the document has unsaved changes; false when the user cancels.
+    bool CanCloseDocument(COrvDoc& document);
+    // Closes every window of the document, asking to save first; false when cancelled.
+    bool CloseDocument(COrvDoc& document);
+    COrvView* NewWindow(COrvDoc& document);
+
+    COrvView* ActiveView() const;
+    COrvDoc* ActiveDocument() const;
+    const std::vector<std::unique_ptr<COrvDoc>>& Documents() const { return documents; }
+    QAction* Action(int id) const;
+    QComboBox* TypeBox() const { return typeCombo; }
+    QToolBar* MainToolBar() const { return mainToolBar; }
+    QToolBar* ObjectToolBar() const { return objectToolBar; }
+    QMdiArea* MdiArea() const { return mdiArea; }
+    QString MessagePaneText() const;
+    const QStringList& RecentFiles() const { return recentFiles; }
+    // Runs a command as its menu item, button or key does.
+    void RunCommand(int id);
+
+    // Called by a child frame that is closing.
+    bool CanCloseFrame(ChildFrame& frame);
+
+    // EditorServices
+    CComponentType* CurrentComponentType() override { return currentType; }
+    void ShowStatusText(const std::string& text) override;
+    TypeImageCache& Images() override { return images; }
+    void CommandStatesChanged() override;
+    void ShowUserMessage(const std::string& text) override;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+  private:
+    void CreateActions();
+    QAction* AddAction(int id, const QString& text, const QList<QKeySequence>& keys = {});
+    void CreateToolBars();
+    void CreateMenus();
+    void FillFileMenu(QMenu* menu, bool documentOpen);
+    void ShowMenusForState();
+    void CreateStatusBar();
+    void LoadSettings();
+    void SaveSettings();
+    void AddRecentFile(const QString& path);
+    void UpdateTitles();
+    void ShowAbout();
+    void ExportMetafile();
+    void ExportAllMetafiles();
+    void ExportPdf();
+    void ArrangeIcons();
+    void OnTypeSelChange(int index);
+    COrvView* AddView(COrvDoc& document);
+
+    CComponentLibrary& library;
+    TypeImageCache images;
+    CComponentType* currentType = nullptr;
+    std::unique_ptr<UserPrompts> prompts;
+    // Where messages to the user go: the sink in place when the window was made.
+    MessageSink* userMessages = nullptr;
+    std::vector<std::unique_ptr<COrvDoc>> documents;
+    int newDocumentCount = 0;
+    bool closingDocument = false;
+
+    QMdiArea* mdiArea = nullptr;
+    QToolBar* mainToolBar = nullptr;
+    QToolBar* objectToolBar = nullptr;
+    QComboBox* typeCombo = nullptr;
+    QLabel* messagePane = nullptr;
+    std::map<int, QAction*> actions;
+    QAction* viewObjectToolBar = nullptr;
+    QMenu* fileMenuEmpty = nullptr;
+    QMenu* fileMenuOpen = nullptr;
+    QMenu* editMenu = nullptr;
+    QMenu* viewMenu = nullptr;
+    QMenu* windowMenu = nullptr;
+    QMenu* helpMenu = nullptr;
+    std::vector<QAction*> recentActions;
+    QStringList recentFiles;
+    bool menusForDocument = false;
+};

@@ -1,0 +1,224 @@
+// The main frame's documents: new, open, save, close, windows and exports.
+#include "app/editwidget.h"
+#include "app/mainwindow.h"
+#include "app/orvdoc.h"
+#include "app/orvview.h"
+#include "model/page.h"
+#include "persist/documentfile.h"
+#include "render/metafileexport.h"
+#include "render/pdfwriter.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QSettings>
+
+#include <algorithm>
+
+namespace {
+
+const char* const kDocumentFilter = "Orv Files (*.xml)";
+
+std::string LocalPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+} // namespace
+
+ChildFrame::ChildFrame(MainWindow& frame, COrvView* shown) : mainWindow(frame), view(shown) {
+    setWidget(view);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(frame.windowIcon());
+}
+
+void ChildFrame::closeEvent(QCloseEvent* event) {
+    if (!mainWindow.CanCloseFrame(*this)) {
+        event->ignore();
+        return;
+    }
+    QMdiSubWindow::closeEvent(event);
+}
+
+bool MainWindow::CanCloseFrame(ChildFrame& frame) {
+    if (closingDocument) {
+        return true;
+    }
+    COrvDoc& document = frame.View()->Document();
+    return document.views.size() > 1 || CanCloseDocument(document);
+}
+
+COrvView* MainWindow::AddView(COrvDoc& document) {
+    auto* view = new COrvView(document, *this);
+    auto* frame = new ChildFrame(*this, view);
+    bool first = mdiArea->subWindowList().isEmpty();
+    mdiArea->addSubWindow(frame);
+    COrvDoc* shown = &document;
+    connect(view, &QObject::destroyed, this, [this, shown]() {
+        // The last window of a document is gone: the document goes with it.
+        if (shown->views.empty()) {
+            auto found = std::find_if(documents.begin(), documents.end(),
+                                      [shown](const auto& held) { return held.get() == shown; });
+            if (found != documents.end()) {
+                documents.erase(found);
+            }
+        }
+        if (mdiArea != nullptr) {
+            ShowMenusForState();
+            UpdateTitles();
+            CommandStatesChanged();
+        }
+    });
+    if (first) {
+        // The first window fills the area; maximised it would add its title to the frame's.
+        frame->setGeometry(mdiArea->viewport()->rect());
+    }
+    frame->show();
+    mdiArea->setActiveSubWindow(frame);
+    view->OnUpdate();
+    view->setFocus();
+    ShowMenusForState();
+    UpdateTitles();
+    CommandStatesChanged();
+    return view;
+}
+
+COrvDoc* MainWindow::NewDocument() {
+    auto document = std::make_unique<COrvDoc>(&library);
+    document->title = QString("Orv%1").arg(++newDocumentCount);
+    COrvDoc* made = document.get();
+    documents.push_back(std::move(document));
+    AddView(*made);
+    return made;
+}
+
+COrvDoc* MainWindow::OpenDocument(const QString& path) {
+    QString absolute = QFileInfo(path).absoluteFilePath();
+    for (const auto& open : documents) {
+        if (!open->path.isEmpty() && QFileInfo(open->path) == QFileInfo(absolute) &&
+            !open->views.empty()) {
+            mdiArea->setActiveSubWindow(
+                qobject_cast<QMdiSubWindow*>(open->views.front()->parentWidget()));
+            return open.get();
+        }
+    }
+    auto document = std::make_unique<COrvDoc>(&library);
+    // A file that does not load has shown its messages; no window opens for it.
+    if (!LoadDocumentFile(document->diagram, LocalPath(absolute))) {
+        return nullptr;
+    }
+    document->path = absolute;
+    document->title = QFileInfo(absolute).fileName();
+    COrvDoc* opened = document.get();
+    documents.push_back(std::move(document));
+    AddView(*opened);
+    AddRecentFile(absolute);
+    return opened;
+}
+
+bool MainWindow::SaveDocument(COrvDoc& document) {
+    if (document.path.isEmpty()) {
+        return SaveDocumentAs(document);
+    }
+    if (!SaveDocumentFile(document.diagram, LocalPath(document.path))) {
+        return false;
+    }
+    AddRecentFile(document.path);
+    CommandStatesChanged();
+    return true;
+}
+
+bool MainWindow::SaveDocumentAs(COrvDoc& document) {
+    QString suggested = document.path.isEmpty() ? document.title + ".xml" : document.path;
+    QString path = prompts->SaveFileName(this, "Save As", suggested, kDocumentFilter, "xml");
+    if (path.isEmpty()) {
+        return false;
+    }
+    QString absolute = QFileInfo(path).absoluteFilePath();
+    if (!SaveDocumentFile(document.diagram, LocalPath(absolute))) {
+        return false;
+    }
+    document.path = absolute;
+    document.title = QFileInfo(absolute).fileName();
+    AddRecentFile(absolute);
+    UpdateTitles();
+    return true;
+}
+
+bool MainWindow::CanCloseDocument(COrvDoc& document) {
+    if (!document.IsModified()) {
+        return true;
+    }
+    switch (prompts->AskToSave(this, document.title)) {
+    case UserPrompts::SAVE:
+        return SaveDocument(document);
+    case UserPrompts::DISCARD:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool MainWindow::CloseDocument(COrvDoc& document) {
+    if (!CanCloseDocument(document)) {
+        return false;
+    }
+    std::vector<COrvView*> views = document.views;
+    closingDocument = true;
+    for (COrvView* view : views) {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(view->parentWidget())) {
+            frame->close();
+        }
+    }
+    closingDocument = false;
+    return true;
+}
+
+COrvView* MainWindow::NewWindow(COrvDoc& document) {
+    return AddView(document);
+}
+
+void MainWindow::ExportMetafile() {
+    COrvView* view = ActiveView();
+    if (view == nullptr || view->Editor().Ctrl().page == nullptr) {
+        return;
+    }
+    CDiagram& diagram = view->Document().diagram;
+    const CPage& page = *view->Editor().Ctrl().page;
+    auto at = std::find(diagram.pages.begin(), diagram.pages.end(), &page);
+    int number = static_cast<int>(std::distance(diagram.pages.begin(), at)) + 1;
+    QString suggested = QString::fromStdString(MetafileName(page, number)) + ".emf";
+    QString path = prompts->SaveFileName(this, "Export metafile", suggested,
+                                         "Enhanced metafiles (*.emf)", "emf");
+    if (!path.isEmpty()) {
+        ::ExportMetafile(page, LocalPath(path));
+    }
+}
+
+void MainWindow::ExportAllMetafiles() {
+    COrvDoc* document = ActiveDocument();
+    if (document == nullptr) {
+        return;
+    }
+    QSettings settings;
+    QString folder = prompts->FolderName(this, settings.value("user/emffolder").toString());
+    if (folder.isEmpty()) {
+        return;
+    }
+    settings.setValue("user/emffolder", folder);
+    ExportMetafiles(document->diagram, LocalPath(folder));
+}
+
+void MainWindow::ExportPdf() {
+    COrvDoc* document = ActiveDocument();
+    if (document == nullptr) {
+        return;
+    }
+    QString base =
+        document->path.isEmpty() ? document->title : QFileInfo(document->path).completeBaseName();
+    QString path =
+        prompts->SaveFileName(this, "Export pdf", base + ".pdf", "PDF files (*.pdf)", "pdf");
+    if (!path.isEmpty()) {
+        ::ExportPdf(document->diagram, LocalPath(path));
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "render/drawer.h"
+
+#include <QFontMetrics>
+#include <QPainterPath>
+#include <QPoint>
+#include <QRect>
+
+class COrvCtrl;
+class QPainter;
+class TypeImageCache;
+
+// Draws a page on a QPainter through the editing control's viewport: every page coordinate is
+// mapped to a whole device pixel as the control maps it. The painter comes prepared with the
+// display font, a black pen and a black brush; the drawer leaves them as it found them.
+// Operations that fall wholly outside the painted area are skipped, so a large page costs only
+// what is visible of it.
+class CScreenDrawer : public CDrawer {
+  public:
+    CScreenDrawer(const COrvCtrl& viewport, QPainter& painter, TypeImageCache& images);
+    ~CScreenDrawer() = default;
+
+    void FrameRect(double left, double top, double right, double bottom) override;
+    void LineTo(double x, double y) override;
+    void PolylineTo(const double* coordinates, int count) override;
+    void PolyBezierTo(const double* coordinates, int count) override;
+    void MoveTo(double x, double y) override;
+    void Text(double x, double y, const std::string& text, int direction, int hAlign,
+              int vAlign) override;
+    void FillCircle(double cx, double cy, double r) override;
+    void FrameCircle(double cx, double cy, double r) override;
+    void FillRect(double left, double top, double right, double bottom) override;
+    void DrawImage(double left, double top, double right, double bottom, const CComponentType& type,
+                   int orientation) override;
+    void BeginPath() override;
+    void EndPath() override;
+    void CloseFigure() override;
+    void PaintPath(int stroke, int fill) override;
+
+    // The pen width in pixels that PaintPath uses for penWidth at scale; 0 for the device's
+    // thinnest line.
+    static int PathPenWidth(int penWidth, double scale);
+
+  private:
+    QPoint Map(double x, double y) const;
+    // The mapped rectangle, corners in order.
+    QRect MapRect(double left, double top, double right, double bottom) const;
+    bool Visible(const QRect& deviceBox) const;
+    void Extend(const QPoint& p);
+
+    const COrvCtrl& viewport;
+    QPainter& painter;
+    TypeImageCache& images;
+    QFontMetrics metrics;
+    QRect area;        // the painted area, widened by a margin for pens and joins
+    QPoint current;    // the current point, in device pixels
+    QPainterPath path; // the path between BeginPath and EndPath
+    QRect pathBox;     // the device box of the path's points
+    bool pathEmpty = true;
+};

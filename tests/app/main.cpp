@@ -1,0 +1,24 @@
+// The GUI tests: each suite runs in one QApplication on the offscreen platform.
+#include "model/messages.h"
+
+#include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+
+int RunMainWindowTests(int argc, char** argv);
+int RunScreenDrawerTests(int argc, char** argv);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("orv");
+    QApplication::setOrganizationName("Local AppWizard-Generated Applications");
+    // The tests must not touch the user's own settings.
+    QTemporaryDir settingsFolder;
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
+    int failures = RunScreenDrawerTests(argc, argv);
+    failures += RunMainWindowTests(argc, argv);
+    return failures;
+}

@@ -1,0 +1,178 @@
+// The QPainter drawer: pen widths, text placement, turned images, outlines and fills.
+#include "app/editorpainter.h"
+#include "app/editorservices.h"
+#include "app/editwidget.h"
+#include "app/screendrawer.h"
+#include "app/typeimages.h"
+#include "persist/componentlibrary.h"
+
+#include <QPainter>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+class QuietServices : public EditorServices {
+  public:
+    CComponentType* CurrentComponentType() override { return nullptr; }
+    void ShowStatusText(const std::string&) override {}
+    TypeImageCache& Images() override { return images; }
+    void CommandStatesChanged() override {}
+    void ShowUserMessage(const std::string&) override {}
+    TypeImageCache images;
+};
+
+// Whether any pixel of the rectangle is dark.
+bool AnyInk(const QImage& image, QRect area) {
+    area = area.intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+class ScreenDrawerTest : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void init();
+    void pathPenWidthFollowsTheScale_data();
+    void pathPenWidthFollowsTheScale();
+    void textIsPlacedByItsAlignment_data();
+    void textIsPlacedByItsAlignment();
+    void imagesAreStretchedAndTurned_data();
+    void imagesAreStretchedAndTurned();
+    void outlinesLeaveTheInsideAlone();
+
+  private:
+    // Draws into a 400 x 200 white image; the page origin is at its middle, one pixel per unit.
+    QImage Draw(const std::function<void(CScreenDrawer&)>& steps);
+
+    QuietServices services;
+    std::unique_ptr<EditWidget> widget;
+};
+
+void ScreenDrawerTest::init() {
+    widget = std::make_unique<EditWidget>(services);
+    widget->resize(400, 200);
+    widget->Ctrl().MeasureClient();
+}
+
+QImage ScreenDrawerTest::Draw(const std::function<void(CScreenDrawer&)>& steps) {
+    QImage image(400, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(MakeDisplayFont({"", -20}));
+    painter.setPen(QPen(Qt::black, 0));
+    painter.setBrush(Qt::black);
+    CScreenDrawer drawer(widget->Ctrl(), painter, services.images);
+    steps(drawer);
+    return image;
+}
+
+void ScreenDrawerTest::pathPenWidthFollowsTheScale_data() {
+    QTest::addColumn<int>("penWidth");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("150 at scale 2") << 150 << 2.0 << 3;
+    QTest::newRow("10 at scale 0.05 is at least one") << 10 << 0.05 << 1;
+    QTest::newRow("0 is the thinnest line") << 0 << 2.0 << 0;
+}
+
+void ScreenDrawerTest::pathPenWidthFollowsTheScale() {
+    QFETCH(int, penWidth);
+    QFETCH(double, scale);
+    QFETCH(int, pixels);
+    QCOMPARE(CScreenDrawer::PathPenWidth(penWidth, scale), pixels);
+}
+
+void ScreenDrawerTest::textIsPlacedByItsAlignment_data() {
+    // The anchor is the middle of the image, (200, 100). Each row names where ink must lie
+    // and where none may.
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<int>("hAlign");
+    QTest::addColumn<int>("vAlign");
+    QTest::addColumn<QRect>("inked");
+    QTest::addColumn<QRect>("blank");
+    QTest::newRow("starts at the anchor")
+        << 0 << 1 << 1 << QRect(200, 100, 60, 25) << QRect(0, 0, 198, 200);
+    QTest::newRow("ends at the anchor")
+        << 0 << 2 << 1 << QRect(140, 100, 60, 25) << QRect(202, 0, 198, 200);
+    QTest::newRow("bottom at the anchor")
+        << 0 << 1 << 2 << QRect(200, 75, 60, 25) << QRect(0, 102, 400, 98);
+    QTest::newRow("upward from the anchor")
+        << 1 << 1 << 1 << QRect(200, 40, 25, 60) << QRect(0, 102, 400, 98);
+    QTest::newRow("upward, ending at the anchor")
+        << 1 << 2 << 1 << QRect(200, 100, 25, 60) << QRect(0, 0, 400, 98);
+}
+
+void ScreenDrawerTest::textIsPlacedByItsAlignment() {
+    QFETCH(int, direction);
+    QFETCH(int, hAlign);
+    QFETCH(int, vAlign);
+    QFETCH(QRect, inked);
+    QFETCH(QRect, blank);
+    QImage image =
+        Draw([&](CScreenDrawer& drawer) { drawer.Text(0, 0, "HHHH", direction, hAlign, vAlign); });
+    QVERIFY(AnyInk(image, inked));
+    QVERIFY(!AnyInk(image, blank));
+}
+
+void ScreenDrawerTest::imagesAreStretchedAndTurned_data() {
+    // A 2 x 1 bitmap, red on the left and blue on the right, stretched over the box
+    // (-50, -40, 50, 40): which colour shows near each end of the box.
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QPoint>("redAt");
+    QTest::addColumn<QPoint>("blueAt");
+    QTest::newRow("not turned") << 0 << QPoint(160, 100) << QPoint(240, 100);
+    QTest::newRow("quarter turn left: top edge along the left side")
+        << 1 << QPoint(200, 130) << QPoint(200, 70);
+    QTest::newRow("upside down") << 2 << QPoint(240, 100) << QPoint(160, 100);
+    QTest::newRow("quarter turn right") << 3 << QPoint(200, 70) << QPoint(200, 130);
+}
+
+void ScreenDrawerTest::imagesAreStretchedAndTurned() {
+    QFETCH(int, orientation);
+    QFETCH(QPoint, redAt);
+    QFETCH(QPoint, blueAt);
+    CComponentType type;
+    type.imageWidth = 2;
+    type.imageHeight = 1;
+    type.stride = 8;
+    type.pixels = {0, 0, 255, 255, 0, 0, 0, 0}; // blue-green-red, bottom row first
+    QImage image =
+        Draw([&](CScreenDrawer& drawer) { drawer.DrawImage(-50, -40, 50, 40, type, orientation); });
+    QCOMPARE(image.pixelColor(redAt), QColor(255, 0, 0));
+    QCOMPARE(image.pixelColor(blueAt), QColor(0, 0, 255));
+    QCOMPARE(image.pixelColor(QPoint(20, 20)), QColor(Qt::white));
+}
+
+void ScreenDrawerTest::outlinesLeaveTheInsideAlone() {
+    QImage image = Draw([](CScreenDrawer& drawer) {
+        drawer.FrameRect(-100, -50, -20, 50);
+        drawer.FrameCircle(50, 0, 30);
+        drawer.FillRect(100, -20, 140, 20);
+    });
+    QCOMPARE(image.pixelColor(100, 50), QColor(Qt::black)); // the frame's first column and row
+    QCOMPARE(image.pixelColor(140, 100), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(250, 100), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(220, 100), QColor(Qt::black));
+    QCOMPARE(image.pixelColor(320, 100), QColor(Qt::black));
+    // A filled rectangle covers its first pixels but not its right and bottom edges.
+    QCOMPARE(image.pixelColor(339, 119), QColor(Qt::black));
+    QCOMPARE(image.pixelColor(340, 100), QColor(Qt::white));
+}
+
+int RunScreenDrawerTests(int argc, char** argv) {
+    ScreenDrawerTest suite;
+    return QTest::qExec(&suite, argc, argv);
+}
+
+#include "screendrawer_test.moc"
