@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -466,6 +467,9 @@ void MainWindow::ShowAbout() {
 }
 
 void MainWindow::UpdateTitles() {
+    if (mdiArea == nullptr) {
+        return;
+    }
     for (const auto& document : documents) {
         int count = static_cast<int>(document->views.size());
         for (int i = 0; i < count; ++i) {
@@ -477,9 +481,16 @@ void MainWindow::UpdateTitles() {
             }
         }
     }
+    // A maximised document window shows its own title in brackets, as Qt's MDI area does.
     COrvDoc* active = ActiveDocument();
-    setWindowTitle(active != nullptr ? QString("Schematic - %1").arg(active->title)
-                                     : QString("Schematic"));
+    QMdiSubWindow* frame = mdiArea->currentSubWindow();
+    if (active == nullptr || frame == nullptr) {
+        setWindowTitle("Schematic");
+    } else if (frame->isMaximized()) {
+        setWindowTitle(QString("Schematic - [%1]").arg(frame->windowTitle()));
+    } else {
+        setWindowTitle(QString("Schematic - %1").arg(active->title));
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -69,11 +69,13 @@ COrvView* MainWindow::AddView(COrvDoc& document) {
             CommandStatesChanged();
         }
     });
+    connect(frame, &QMdiSubWindow::windowStateChanged, this, [this]() { UpdateTitles(); });
+    // The first window opens maximised; later ones follow the state of the active one.
     if (first) {
-        // The first window fills the area; maximised it would add its title to the frame's.
-        frame->setGeometry(mdiArea->viewport()->rect());
+        frame->showMaximized();
+    } else {
+        frame->show();
     }
-    frame->show();
     mdiArea->setActiveSubWindow(frame);
     view->OnUpdate();
     view->setFocus();
