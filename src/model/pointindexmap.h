@@ -6,25 +6,36 @@
 
 class CVertex;
 
-// File number -> point, filled while a page is read. Open addressing over one array: loading a
-// page adds one entry per point and looks up each connection end once, without an allocation per
-// entry. Number 0 is never a valid file number and marks an empty slot.
+// File number -> point, filled while a page is read; a later point with the same number replaces
+// an earlier one. The document writer numbers pin k of the c-th component c * 65536 + k and the
+// v-th free vertex v, so a point entered with its place (AddPin, AddVertex) that carries exactly
+// that number is found from the number itself, in two small arrays in file order; any other
+// number goes to a hash table (open addressing, number 0 marks an empty slot).
 class CPointIndexMap {
   public:
     void Clear();
-    // Enters point under number (non-zero); a later point with the same number replaces it.
+    // Enters point under number (non-zero).
     void Set(int number, CVertex* point);
+    // Enters the pinNumber-th pin of the componentNumber-th component (both from 1), under its
+    // fileId. Pins must come in file order.
+    void AddPin(CVertex* pin, int componentNumber, int pinNumber);
+    // Enters the vertexNumber-th free vertex (from 1) under its fileId, after every pin.
+    void AddVertex(CVertex* vertex, int vertexNumber);
     CVertex* Find(int number) const;
-    std::size_t Size() const { return used; }
 
   private:
     struct Slot {
         int number;
-        CVertex* point;
+        CVertex* point; // null: the number was taken over by a point found by its place
     };
     std::size_t SlotOf(int number) const;
     void Grow();
+    void Forget(int number);
+    CVertex* FindByPlace(int number) const;
 
     std::vector<Slot> slots;
     std::size_t used = 0;
+    std::vector<CVertex*> pins;
+    std::vector<std::uint32_t> firstPin; // index in pins of each component's first pin
+    std::vector<CVertex*> vertices;
 };

@@ -96,7 +96,17 @@ namespace {
 // by counting the ends down from connectionCount: no count may go below zero, and the counts
 // must add up to two per connection, so every one ends at exactly zero).
 int WriteWholePage(CPage& page, COutputStream& out) {
-    int ok = out.WriteLine("<Components>");
+    // Elements are gathered into pieces of a few hundred kilobytes: a file stream hands a piece
+    // that large to the system directly.
+    constexpr size_t piece = 1 << 18;
+    CLineBuilder text;
+    int ok = 1;
+    auto flushWhenFull = [&] {
+        if (text.Size() >= piece) {
+            ok &= text.WriteTo(out);
+        }
+    };
+    text.Add("<Components>").EndLine();
     long long expectedEnds = 0;
     unsigned c = 0;
     for (const CComponent* component : page.components) {
@@ -109,20 +119,22 @@ int WriteWholePage(CPage& page, COutputStream& out) {
             pin->checkCount = pin->connectionCount;
             expectedEnds += pin->connectionCount;
         }
-        ok &= WriteComponent(*component, out, false);
+        AppendComponent(text, *component, false);
+        flushWhenFull();
     }
-    ok &= out.WriteLine("</Components>");
-    ok &= out.WriteLine("<Vertices>");
+    text.Add("</Components>").EndLine();
+    text.Add("<Vertices>").EndLine();
     int v = 0;
     for (CVertex* vertex : page.vertices) {
         vertex->fileId = ++v;
         ORV_CHECK(vertex->connectionCount >= 1, "ERR1035");
         vertex->checkCount = vertex->connectionCount;
         expectedEnds += vertex->connectionCount;
-        ok &= WriteVertice(*vertex, out, false);
+        AppendVertice(text, *vertex, false);
+        flushWhenFull();
     }
-    ok &= out.WriteLine("</Vertices>");
-    ok &= out.WriteLine("<Connections>");
+    text.Add("</Vertices>").EndLine();
+    text.Add("<Connections>").EndLine();
     long long ends = 0;
     for (const CConnection* connection : page.connections) {
         ORV_CHECK(connection->id1 != connection->id2, "ERR1036");
@@ -131,10 +143,12 @@ int WriteWholePage(CPage& page, COutputStream& out) {
             ORV_CHECK(end->checkCount >= 0, end->IsPin() ? "ERR1037" : "ERR1038");
         }
         ends += 2;
-        ok &= WriteConnection(*connection, out, false);
+        AppendConnection(text, *connection, false);
+        flushWhenFull();
     }
     ORV_CHECK(ends == expectedEnds, "ERR1037");
-    ok &= out.WriteLine("</Connections>");
+    text.Add("</Connections>").EndLine();
+    ok &= text.WriteTo(out);
     return ok;
 }
 
@@ -251,8 +265,9 @@ bool ReadPage(CPage& page, const CXmlNode* element, std::string* problem) {
             ok = false;
             break;
         }
+        int pinNumber = 0;
         for (CConnectionPoint* pin : component->pins) {
-            page.indexMap.Set(pin->fileId, pin);
+            page.indexMap.AddPin(pin, number, ++pinNumber);
         }
     }
 
@@ -273,7 +288,7 @@ bool ReadPage(CPage& page, const CXmlNode* element, std::string* problem) {
             ok = false;
             break;
         }
-        page.indexMap.Set(vertex->fileId, vertex);
+        page.indexMap.AddVertex(vertex, number);
     }
 
     // Every point starts without connection, so counting the ends as the connections are read

@@ -94,73 +94,89 @@ CReadCache::CReadCache()
     : component(componentNames, COMPONENT_ATTRIBUTES), pin(pinNames, 4), vertex(vertexNames, 2),
       connection(connectionNames, 2) {}
 
-bool WriteComponent(const CComponent& component, COutputStream& out, bool journalForm) {
-    CLineBuilder line;
-    line.Add("<Component ");
+void AppendComponent(CLineBuilder& text, const CComponent& component, bool journalForm) {
+    text.Add("<Component ");
     if (journalForm) {
-        line.Add("id=").Add(component.id).Add(" ");
+        text.Add("id=").Add(component.id).Add(" ");
     }
-    line.Add("type=\"").Add(component.type->name).Add("\" pos=\"(").Add(component.pos.left);
-    line.Add(",").Add(component.pos.top).Add(",").Add(component.pos.right).Add(",");
-    line.Add(component.pos.bottom).Add(")\" orientation=").Add(component.orientation);
-    line.Add(" innerText=\"").Add(component.innerText).Add("\" outerText=\"");
-    line.Add(component.outerText).Add("\" title_align=").Add(HAlignToText(component.title_align));
-    line.Add(" title_side=").Add(SideToText(component.title_side)).Add(" revertTitle=");
-    line.AddFlag(component.revertTitle).Add(" revertInner=").AddFlag(component.revertInner);
-    line.Add(" NoTitle=").AddFlag(component.NoTitle).Add(" in_h_align=");
-    line.Add(HAlignToText(component.in_h_align)).Add(" in_v_align=");
-    line.Add(VAlignToText(component.in_v_align)).Add(journalForm ? " />" : ">");
-    int ok = line.WriteLine(out);
+    text.Add("type=\"").Add(component.type->name).Add("\" pos=\"(").Add(component.pos.left);
+    text.Add(",").Add(component.pos.top).Add(",").Add(component.pos.right).Add(",");
+    text.Add(component.pos.bottom).Add(")\" orientation=").Add(component.orientation);
+    text.Add(" innerText=\"").Add(component.innerText).Add("\" outerText=\"");
+    text.Add(component.outerText).Add("\" title_align=").Add(HAlignToText(component.title_align));
+    text.Add(" title_side=").Add(SideToText(component.title_side)).Add(" revertTitle=");
+    text.AddFlag(component.revertTitle).Add(" revertInner=").AddFlag(component.revertInner);
+    text.Add(" NoTitle=").AddFlag(component.NoTitle).Add(" in_h_align=");
+    text.Add(HAlignToText(component.in_h_align)).Add(" in_v_align=");
+    text.Add(VAlignToText(component.in_v_align)).Add(journalForm ? " />" : ">").EndLine();
     if (journalForm) {
-        return ok != 0;
+        return;
     }
-    ok &= out.WriteLine("<ConnectionPoints>");
+    text.Add("<ConnectionPoints>").EndLine();
     for (const CConnectionPoint* pin : component.pins) {
-        ok &= WriteConnectionPoint(*pin, out, false);
+        AppendConnectionPoint(text, *pin, false);
     }
-    ok &= out.WriteLine("</ConnectionPoints>");
-    ok &= out.WriteLine("</Component>");
-    return ok != 0;
+    text.Add("</ConnectionPoints>").EndLine();
+    text.Add("</Component>").EndLine();
+}
+
+void AppendConnectionPoint(CLineBuilder& text, const CConnectionPoint& pin, bool journalForm) {
+    if (journalForm) {
+        text.Add("<ConnectionPoint id=").Add(pin.id).Add(" co_id=").Add(pin.component->id);
+        text.Add("  pos=\"(").Add(pin.pos.x).Add(",").Add(pin.pos.y).Add(")\"");
+    } else {
+        text.Add("<ConnectionPoint pos=\"(").Add(pin.pos.x).Add(",").Add(pin.pos.y);
+        text.Add(")\" id=").Add(pin.fileId);
+    }
+    text.Add(" innerText=\"").Add(pin.innerText).Add("\" outerText=\"").Add(pin.outerText);
+    text.Add("\"/>").EndLine();
+}
+
+void AppendVertice(CLineBuilder& text, const CVertex& point, bool journalForm) {
+    CPoint at = point.GetAbsPos();
+    if (journalForm) {
+        text.Add("<Vertice id=").Add(point.id).Add(" pos=\"(").Add(at.x).Add(",").Add(at.y);
+        text.Add(")\"/>");
+    } else {
+        text.Add("<Vertice pos=\"(").Add(at.x).Add(",").Add(at.y).Add(")\" id=");
+        text.Add(point.fileId).Add("/>");
+    }
+    text.EndLine();
+}
+
+void AppendConnection(CLineBuilder& text, const CConnection& connection, bool journalForm) {
+    text.Add("<Connection ");
+    if (journalForm) {
+        text.Add("id=").Add(connection.id).Add(" id1=").Add(connection.id1->id).Add(" id2=");
+        text.Add(connection.id2->id);
+    } else {
+        text.Add("id1=").Add(connection.id1->fileId).Add(" id2=").Add(connection.id2->fileId);
+    }
+    text.Add("/>").EndLine();
+}
+
+bool WriteComponent(const CComponent& component, COutputStream& out, bool journalForm) {
+    CLineBuilder text;
+    AppendComponent(text, component, journalForm);
+    return text.WriteTo(out) != 0;
 }
 
 bool WriteConnectionPoint(const CConnectionPoint& pin, COutputStream& out, bool journalForm) {
-    CLineBuilder line;
-    if (journalForm) {
-        line.Add("<ConnectionPoint id=").Add(pin.id).Add(" co_id=").Add(pin.component->id);
-        line.Add("  pos=\"(").Add(pin.pos.x).Add(",").Add(pin.pos.y).Add(")\"");
-    } else {
-        line.Add("<ConnectionPoint pos=\"(").Add(pin.pos.x).Add(",").Add(pin.pos.y);
-        line.Add(")\" id=").Add(pin.fileId);
-    }
-    line.Add(" innerText=\"").Add(pin.innerText).Add("\" outerText=\"").Add(pin.outerText);
-    line.Add("\"/>");
-    return line.WriteLine(out) != 0;
+    CLineBuilder text;
+    AppendConnectionPoint(text, pin, journalForm);
+    return text.WriteTo(out) != 0;
 }
 
 bool WriteVertice(const CVertex& point, COutputStream& out, bool journalForm) {
-    CPoint at = point.GetAbsPos();
-    CLineBuilder line;
-    if (journalForm) {
-        line.Add("<Vertice id=").Add(point.id).Add(" pos=\"(").Add(at.x).Add(",").Add(at.y);
-        line.Add(")\"/>");
-    } else {
-        line.Add("<Vertice pos=\"(").Add(at.x).Add(",").Add(at.y).Add(")\" id=");
-        line.Add(point.fileId).Add("/>");
-    }
-    return line.WriteLine(out) != 0;
+    CLineBuilder text;
+    AppendVertice(text, point, journalForm);
+    return text.WriteTo(out) != 0;
 }
 
 bool WriteConnection(const CConnection& connection, COutputStream& out, bool journalForm) {
-    CLineBuilder line;
-    line.Add("<Connection ");
-    if (journalForm) {
-        line.Add("id=").Add(connection.id).Add(" id1=").Add(connection.id1->id).Add(" id2=");
-        line.Add(connection.id2->id);
-    } else {
-        line.Add("id1=").Add(connection.id1->fileId).Add(" id2=").Add(connection.id2->fileId);
-    }
-    line.Add("/>");
-    return line.WriteLine(out) != 0;
+    CLineBuilder text;
+    AppendConnection(text, connection, journalForm);
+    return text.WriteTo(out) != 0;
 }
 
 bool ReadComponent(CComponent& component, const CXmlNode* element, bool journalForm,

@@ -32,13 +32,16 @@ class CLineBuilder {
     CLineBuilder& Add(const std::string& text) { return Add(text.data(), text.size()); }
     CLineBuilder& Add(int value);
     CLineBuilder& AddFlag(int flag) { return flag != 0 ? Add("true", 4) : Add("false", 5); }
-    // Writes the line followed by CR LF; the stream's result.
-    int WriteLine(COutputStream& out) {
-        Add("\r\n", 2);
+    CLineBuilder& EndLine() { return Add("\r\n", 2); }
+    size_t Size() const { return length; }
+    // Hands everything gathered to the stream in one write and starts again; the stream's result.
+    int WriteTo(COutputStream& out) {
         int result = out.Write(data, length);
         length = 0;
         return result;
     }
+    // Writes the line followed by CR LF; the stream's result.
+    int WriteLine(COutputStream& out) { return EndLine().WriteTo(out); }
 
   private:
     void Reserve(size_t count) {
@@ -74,6 +77,17 @@ class CAttributeMatcher {
 };
 
 class CComponentType;
+class CComponent;
+class CConnection;
+class CConnectionPoint;
+class CVertex;
+
+// The element writers of the text forms, appending to a builder (the page writer gathers many
+// elements before it writes).
+void AppendComponent(CLineBuilder& text, const CComponent& component, bool journalForm);
+void AppendConnectionPoint(CLineBuilder& text, const CConnectionPoint& pin, bool journalForm);
+void AppendVertice(CLineBuilder& text, const CVertex& point, bool journalForm);
+void AppendConnection(CLineBuilder& text, const CConnection& connection, bool journalForm);
 
 // What the element readers carry from one element to the next while one tree is read: the
 // matchers of the four elements and the last type found by name.

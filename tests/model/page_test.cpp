@@ -167,6 +167,43 @@ TEST_F(PageWiringTest, NumberPointsAndBuildIndexMap) {
     EXPECT_EQ(page.indexMap.Find(7), nullptr);
 }
 
+// The later of two points with one number is found, whether each came by its place or not.
+TEST(PointIndexMap, TheLaterPointWithANumberWins) {
+    CDiagram diagram;
+    CPage* page = diagram.pages.front();
+    auto point = [&](int fileId) {
+        auto* vertex = new CVertex(page);
+        page->vertices.push_back(vertex);
+        vertex->fileId = fileId;
+        return vertex;
+    };
+    CPointIndexMap map;
+    CVertex* p1 = point(65537);
+    CVertex* p2 = point(7);
+    CVertex* q1 = point(131073);
+    CVertex* q2 = point(131073);
+    CVertex* v1 = point(7);
+    CVertex* v2 = point(2);
+    CVertex* v3 = point(65537);
+    map.AddPin(p1, 1, 1); // by its place
+    map.AddPin(p2, 1, 2); // numbered otherwise
+    map.AddPin(q1, 1, 3); // takes the number of the first pin of component 2 ...
+    map.AddPin(q2, 2, 1); // ... which comes later and wins
+    map.AddVertex(v1, 1);
+    map.AddVertex(v2, 2);
+    EXPECT_EQ(map.Find(65537), p1);
+    EXPECT_EQ(map.Find(65538), nullptr);
+    EXPECT_EQ(map.Find(131073), q2);
+    EXPECT_EQ(map.Find(7), v1);
+    EXPECT_EQ(map.Find(2), v2);
+    EXPECT_EQ(map.Find(1), nullptr);
+    EXPECT_EQ(map.Find(196609), nullptr);
+    map.AddVertex(v3, 3);
+    EXPECT_EQ(map.Find(65537), v3);
+    map.Clear();
+    EXPECT_EQ(map.Find(2), nullptr);
+}
+
 TEST_F(PageWiringTest, CheckIntegrityFindsEachFault) {
     page.CheckIntegrity(); // an empty page passes
     CComponent* r = AddResistor(0, 0);
