@@ -10,10 +10,17 @@ CLineBuilder& CLineBuilder::Add(int value) {
         "34353637383940414243444546474849505152535455565758596061626364656667"
         "6869707172737475767778798081828384858687888990919293949596979899";
     Reserve(11);
-    char digits[12];
-    char* end = digits + sizeof digits;
-    char* p = end;
     unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : value;
+    size_t digits = 1;
+    for (unsigned rest = magnitude; rest >= 10; rest /= 10) {
+        ++digits;
+    }
+    if (value < 0) {
+        data[length++] = '-';
+    }
+    // The digits go straight to their place, two at a time from the last.
+    char* p = data + length + digits;
+    length += digits;
     while (magnitude >= 100) {
         unsigned pair = (magnitude % 100) * 2;
         magnitude /= 100;
@@ -26,14 +33,6 @@ CLineBuilder& CLineBuilder::Add(int value) {
     } else {
         *--p = static_cast<char>('0' + magnitude);
     }
-    if (value < 0) {
-        *--p = '-';
-    }
-    size_t count = static_cast<size_t>(end - p);
-    for (size_t i = 0; i < count; ++i) {
-        data[length + i] = p[i];
-    }
-    length += count;
     return *this;
 }
 
