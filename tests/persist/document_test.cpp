@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -288,6 +289,19 @@ TEST_F(DocumentTest, TooManyComponentsForTheFileNumbersAreRefused) {
     std::string problem;
     EXPECT_FALSE(WriteDocument(diagram, out, &problem));
     EXPECT_NE(problem.find("more than 32767 components"), std::string::npos);
+}
+
+TEST_F(DocumentTest, NumbersAreWrittenInFull) {
+    CVertex vertex(&FirstPage());
+    for (auto [x, y, text] : {std::tuple{-2147483647 - 1, 2147483647, "(-2147483648,2147483647)"},
+                              std::tuple{0, -9, "(0,-9)"}, std::tuple{10, 99, "(10,99)"},
+                              std::tuple{100, -1000001, "(100,-1000001)"}}) {
+        vertex.pos = {x, y};
+        CMemoryOutputStream out;
+        ASSERT_TRUE(WriteVertice(vertex, out, true));
+        EXPECT_EQ(std::string(out.GetData(), out.GetLength()),
+                  "<Vertice id=1 pos=\"" + std::string(text) + "\"/>\r\n");
+    }
 }
 
 class ClipboardTest : public DocumentTest {
