@@ -13,6 +13,8 @@ class CListHook {
     CListHook() = default;
     CListHook(const CListHook&) = delete;
     CListHook& operator=(const CListHook&) = delete;
+    // An object is taken out of its list before it is destroyed.
+    ~CListHook() { ORV_CHECK(listOwner == nullptr, "ERR1061"); }
 
     bool IsListed() const { return listOwner != nullptr; }
 
