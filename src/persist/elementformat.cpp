@@ -23,13 +23,16 @@ bool InRange(int value) {
     return value >= -kMaxCoordinate && value <= kMaxCoordinate;
 }
 
-bool ReadPosition(const char* value, int* coordinates, int count, std::string* problem) {
+// Coordinates from a file are held within kMaxCoordinate; the journal reads back whatever the
+// model held when it wrote.
+bool ReadPosition(const char* value, int* coordinates, int count, bool journalForm,
+                  std::string* problem) {
     if (!ParseIntTuple(value, coordinates, count)) {
         SetProblem(problem, count == 4 ? "pos is missing or not of the form (left,top,right,bottom)"
                                        : "pos is missing or not of the form (x,y)");
         return false;
     }
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && !journalForm; ++i) {
         if (!InRange(coordinates[i])) {
             SetProblem(problem, FormatText("pos \"%s\" lies beyond %d", value, kMaxCoordinate));
             return false;
@@ -199,7 +202,7 @@ bool ReadComponent(CComponent& component, const CXmlNode* element, bool journalF
     component.type = type;
     component.NoTitle = ReadFlag(values[NO_TITLE], 0);
     int box[4];
-    if (!ReadPosition(values[POS], box, 4, problem)) {
+    if (!ReadPosition(values[POS], box, 4, journalForm, problem)) {
         return false;
     }
     component.pos = {box[0], box[1], box[2], box[3]};
@@ -277,7 +280,7 @@ namespace {
 bool ReadPoint(CVertex& point, const char* position, const char* number, bool journalForm,
                std::string* problem) {
     int at[2];
-    if (!ReadPosition(position, at, 2, problem)) {
+    if (!ReadPosition(position, at, 2, journalForm, problem)) {
         return false;
     }
     point.pos = {at[0], at[1]};

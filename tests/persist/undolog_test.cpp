@@ -165,6 +165,22 @@ TEST_F(JournalTest, RecordsUseTheJournalForms) {
                                       "</transaction>\r\n");
 }
 
+TEST_F(JournalTest, ThePositionsOfAnyObjectReadBack) {
+    // Far beyond what a file may hold: the journal gives back whatever it recorded.
+    CVertex* v = CreateVertex({2000000000, -2000000000});
+    Connect(v, CreateVertex({0, 0}));
+    CComponent* box = CreateComponent("R", {-2147483647 - 1, 0, 2147483647, 10});
+    std::string before = Snapshot();
+    journal.BeginTransaction();
+    journal.Log(LOG_POINT_CHANGED, v);
+    v->pos = {0, 0};
+    journal.Log(LOG_COMPONENT_CHANGED, box);
+    box->pos = {0, 0, 10, 10};
+    journal.EndTransaction();
+    journal.Undo(page);
+    EXPECT_EQ(Snapshot(), before);
+}
+
 TEST_F(JournalTest, ARecordAloneAndATransactionAreOneStepEach) {
     CVertex* v = CreateVertex({0, 0});
     CVertex* w = CreateVertex({9, 9});
