@@ -32,7 +32,17 @@ void SetMark(CVertex* point, bool marked) {
     point->fileId = static_cast<int>(marked ? number | kSelectionMark : number & ~kSelectionMark);
 }
 
-// Why a page cannot be numbered in the document form, or empty.
+bool InFileRange(int value) {
+    return value >= -kMaxCoordinate && value <= kMaxCoordinate;
+}
+
+bool InFileRange(const CRect& box) {
+    return InFileRange(box.left) && InFileRange(box.top) && InFileRange(box.right) &&
+           InFileRange(box.bottom);
+}
+
+// Why a page cannot be written in the document form (its points could not be numbered, or the
+// reader would refuse a position), or empty.
 std::string CapacityProblem(const CPage& page) {
     if (page.components.size() > static_cast<size_t>(kMaxComponentsPerPage)) {
         return FormatText("more than %d components", kMaxComponentsPerPage);
@@ -43,6 +53,20 @@ std::string CapacityProblem(const CPage& page) {
     for (const CComponent* component : page.components) {
         if (component->pins.size() > static_cast<size_t>(kMaxPinsPerComponent)) {
             return FormatText("a component with more than %d pins", kMaxPinsPerComponent);
+        }
+        bool inRange = InFileRange(component->pos);
+        for (const CConnectionPoint* pin : component->pins) {
+            inRange = inRange && InFileRange(pin->pos.x) && InFileRange(pin->pos.y);
+        }
+        if (!inRange) {
+            return FormatText("a component at (%d,%d) beyond the coordinates a file holds (%d)",
+                              component->pos.left, component->pos.top, kMaxCoordinate);
+        }
+    }
+    for (const CVertex* vertex : page.vertices) {
+        if (!InFileRange(vertex->pos.x) || !InFileRange(vertex->pos.y)) {
+            return FormatText("a vertex at (%d,%d) beyond the coordinates a file holds (%d)",
+                              vertex->pos.x, vertex->pos.y, kMaxCoordinate);
         }
     }
     return {};
@@ -197,8 +221,8 @@ int WriteSelection(CPage& page, COutputStream& out) {
 bool WritePage(CPage& page, COutputStream& out, bool selectionOnly, std::string* problem) {
     std::string capacity = CapacityProblem(page);
     if (!capacity.empty()) {
-        SetProblem(problem, FormatText("page \"%s\" holds %s, more than a document can number",
-                                       page.name.c_str(), capacity.c_str()));
+        SetProblem(problem,
+                   FormatText("page \"%s\" holds %s", page.name.c_str(), capacity.c_str()));
         return false;
     }
     CLineBuilder line;

@@ -291,6 +291,27 @@ TEST_F(DocumentTest, TooManyComponentsForTheFileNumbersAreRefused) {
     EXPECT_NE(problem.find("more than 32767 components"), std::string::npos);
 }
 
+TEST_F(DocumentTest, APositionTheReaderWouldRefuseIsNotWritten) {
+    CPage& page = FirstPage();
+    auto* a = new CVertex(&page);
+    auto* b = new CVertex(&page);
+    page.vertices.push_back(a);
+    page.vertices.push_back(b);
+    auto* wire = new CConnection(&page);
+    wire->id1 = a;
+    wire->id2 = b;
+    a->connectionCount = b->connectionCount = 1;
+    page.connections.push_back(wire);
+    b->pos = {0, kMaxCoordinate + 1};
+    CMemoryOutputStream out;
+    std::string problem;
+    EXPECT_FALSE(WriteDocument(diagram, out, &problem));
+    EXPECT_EQ(problem, "page \"Page 1\" holds a vertex at (0,100000001) beyond the coordinates "
+                       "a file holds (100000000)");
+    b->pos = {0, kMaxCoordinate};
+    EXPECT_TRUE(WriteDocument(diagram, out, &problem));
+}
+
 TEST_F(DocumentTest, NumbersAreWrittenInFull) {
     CVertex vertex(&FirstPage());
     for (auto [x, y, text] : {std::tuple{-2147483647 - 1, 2147483647, "(-2147483648,2147483647)"},
