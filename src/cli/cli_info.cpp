@@ -31,11 +31,12 @@ int RunInfoCommand(const CliArguments& arguments) {
         for (const CComponent* component : page->components) {
             pins += component->pins.size();
         }
-        CRect rect = page->GetPageRect();
+        int width = page->width != 0 ? page->width : diagram.width;
+        int height = page->height != 0 ? page->height : diagram.height;
         std::printf("page %d \"%s\" size %dx%d components %zu pins %zu vertices %zu "
                     "connections %zu\n",
-                    ++number, page->name.c_str(), rect.Width(), rect.Height(),
-                    page->components.size(), pins, page->vertices.size(), page->connections.size());
+                    ++number, page->name.c_str(), width, height, page->components.size(), pins,
+                    page->vertices.size(), page->connections.size());
     }
     return EXIT_DONE;
 }
