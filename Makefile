@@ -33,7 +33,7 @@ test: build format-check
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 run: build
-	$(BUILD)/orv-cli library
+	$(BUILD)/orv examples/demo.xml
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DORV_TESTS=OFF -DORV_BENCH=ON

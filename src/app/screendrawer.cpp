@@ -25,6 +25,14 @@ CScreenDrawer::CScreenDrawer(const COrvCtrl& control, QPainter& device, TypeImag
     : viewport(control), painter(device), images(cache), metrics(device.font()) {
     area = QRect(0, 0, control.clientRect.right, control.clientRect.bottom)
                .adjusted(-kAreaMargin, -kAreaMargin, kAreaMargin, kAreaMargin);
+    PagePointD topLeft = control.ClientToPageExact({area.left(), area.top()});
+    PagePointD bottomRight = control.ClientToPageExact({area.right() + 1, area.bottom() + 1});
+    pageArea = QRectF(QPointF(topLeft.x, topLeft.y), QPointF(bottomRight.x, bottomRight.y));
+    fontHeight = metrics.height();
+    fontAscent = metrics.ascent();
+    widestCharacter = metrics.maxWidth();
+    averageCharacter = metrics.averageCharWidth();
+    tinyText = device.font().pixelSize() < kReadableTextPixels;
 }
 
 int CScreenDrawer::PathPenWidth(int penWidth, double scale) {
@@ -50,29 +58,42 @@ bool CScreenDrawer::Visible(const QRect& deviceBox) const {
            deviceBox.top() <= area.bottom() && deviceBox.bottom() >= area.top();
 }
 
-void CScreenDrawer::Extend(const QPoint& p) {
+bool CScreenDrawer::PageVisible(double left, double top, double right, double bottom) const {
+    return std::min(left, right) <= pageArea.right() && std::max(left, right) >= pageArea.left() &&
+           std::min(top, bottom) <= pageArea.bottom() && std::max(top, bottom) >= pageArea.top();
+}
+
+void CScreenDrawer::ExtendPath(double x, double y) {
     if (pathEmpty) {
-        pathBox = QRect(p, p);
+        pathBox = QRectF(x, y, 0, 0);
         pathEmpty = false;
         return;
     }
-    pathBox.setLeft(std::min(pathBox.left(), p.x()));
-    pathBox.setRight(std::max(pathBox.right(), p.x()));
-    pathBox.setTop(std::min(pathBox.top(), p.y()));
-    pathBox.setBottom(std::max(pathBox.bottom(), p.y()));
+    pathBox.setLeft(std::min(pathBox.left(), x));
+    pathBox.setRight(std::max(pathBox.right(), x));
+    pathBox.setTop(std::min(pathBox.top(), y));
+    pathBox.setBottom(std::max(pathBox.bottom(), y));
+}
+
+void CScreenDrawer::AddToPath(const QRectF& box, bool ellipse) {
+    if (ellipse) {
+        path.addEllipse(box);
+    } else {
+        path.addRect(box);
+    }
+    ExtendPath(box.left(), box.top());
+    ExtendPath(box.right(), box.bottom());
 }
 
 void CScreenDrawer::FrameRect(double left, double top, double right, double bottom) {
-    QRect box = MapRect(left, top, right, bottom);
     if (inPath) {
-        path.addRect(box);
-        Extend(box.topLeft());
-        Extend(box.bottomRight());
+        AddToPath(QRectF(QPointF(left, top), QPointF(right, bottom)), false);
         return;
     }
-    if (!Visible(box)) {
+    if (!PageVisible(left, top, right, bottom)) {
         return;
     }
+    QRect box = MapRect(left, top, right, bottom);
     // The outline covers the box's first column and row but not its last, as a device rectangle
     // of (left, top, right, bottom) does.
     QBrush previous = painter.brush();
@@ -83,69 +104,81 @@ void CScreenDrawer::FrameRect(double left, double top, double right, double bott
 }
 
 void CScreenDrawer::LineTo(double x, double y) {
-    QPoint to = Map(x, y);
     if (inPath) {
-        path.lineTo(to);
-        Extend(to);
-    } else if (Visible(QRect(current, to).normalized())) {
-        painter.drawLine(current, to);
+        path.lineTo(x, y);
+        ExtendPath(x, y);
+    } else if (PageVisible(currentX, currentY, x, y)) {
+        painter.drawLine(Map(currentX, currentY), Map(x, y));
     }
-    current = to;
+    currentX = x;
+    currentY = y;
 }
 
 void CScreenDrawer::PolylineTo(const double* coordinates, int count) {
     ORV_CHECK(count >= 0 && count <= maxPoints, "ERR120");
-    QPoint points[maxPoints + 1];
-    points[0] = current;
-    QRect box(current, current);
+    if (count == 0) {
+        return;
+    }
+    QRectF box(currentX, currentY, 0, 0);
     for (int i = 0; i < count; ++i) {
-        points[i + 1] = Map(coordinates[2 * i], coordinates[2 * i + 1]);
-        box = box.united(QRect(points[i + 1], points[i + 1]));
+        double x = coordinates[2 * i];
+        double y = coordinates[2 * i + 1];
+        box = box.united(QRectF(x, y, 0, 0));
         if (inPath) {
-            path.lineTo(points[i + 1]);
-            Extend(points[i + 1]);
+            path.lineTo(x, y);
+            ExtendPath(x, y);
         }
     }
-    if (!inPath && count > 0 && Visible(box)) {
+    if (!inPath && PageVisible(box.left(), box.top(), box.right(), box.bottom())) {
+        QPoint points[maxPoints + 1];
+        points[0] = Map(currentX, currentY);
+        for (int i = 0; i < count; ++i) {
+            points[i + 1] = Map(coordinates[2 * i], coordinates[2 * i + 1]);
+        }
         painter.drawPolyline(points, count + 1);
     }
-    current = points[count];
+    currentX = coordinates[2 * count - 2];
+    currentY = coordinates[2 * count - 1];
 }
 
 void CScreenDrawer::PolyBezierTo(const double* coordinates, int count) {
     ORV_CHECK(count >= 0 && count <= maxPoints && count % 3 == 0, "ERR121");
-    QPainterPath curves(current);
-    QRect box(current, current);
-    for (int i = 0; i + 2 < count; i += 3) {
-        QPoint c1 = Map(coordinates[2 * i], coordinates[2 * i + 1]);
-        QPoint c2 = Map(coordinates[2 * i + 2], coordinates[2 * i + 3]);
-        QPoint end = Map(coordinates[2 * i + 4], coordinates[2 * i + 5]);
-        for (const QPoint& p : {c1, c2, end}) {
-            box = box.united(QRect(p, p)); // a Bézier lies within its control points
-        }
-        if (inPath) {
-            path.cubicTo(c1, c2, end);
-            Extend(c1);
-            Extend(c2);
-            Extend(end);
-        } else {
-            curves.cubicTo(c1, c2, end);
-        }
-        current = end;
+    if (count == 0) {
+        return;
     }
-    if (!inPath && count > 0 && Visible(box)) {
+    // A Bézier lies within its control points.
+    QRectF box(currentX, currentY, 0, 0);
+    for (int i = 0; i < count; ++i) {
+        box = box.united(QRectF(coordinates[2 * i], coordinates[2 * i + 1], 0, 0));
+    }
+    if (inPath) {
+        for (int i = 0; i + 2 < count; i += 3) {
+            const double* c = coordinates + 2 * i;
+            path.cubicTo(c[0], c[1], c[2], c[3], c[4], c[5]);
+        }
+        ExtendPath(box.left(), box.top());
+        ExtendPath(box.right(), box.bottom());
+    } else if (PageVisible(box.left(), box.top(), box.right(), box.bottom())) {
+        QPainterPath curves(Map(currentX, currentY));
+        for (int i = 0; i + 2 < count; i += 3) {
+            const double* c = coordinates + 2 * i;
+            curves.cubicTo(Map(c[0], c[1]), Map(c[2], c[3]), Map(c[4], c[5]));
+        }
         QBrush previous = painter.brush();
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(curves);
         painter.setBrush(previous);
     }
+    currentX = coordinates[2 * count - 2];
+    currentY = coordinates[2 * count - 1];
 }
 
 void CScreenDrawer::MoveTo(double x, double y) {
-    current = Map(x, y);
+    currentX = x;
+    currentY = y;
     if (inPath) {
-        path.moveTo(current);
-        Extend(current);
+        path.moveTo(x, y);
+        ExtendPath(x, y);
     }
 }
 
@@ -159,57 +192,61 @@ void CScreenDrawer::Text(double x, double y, const std::string& text, int direct
     // A cheap bound first: no text reaches farther from its anchor than its length in the
     // widest character plus one line.
     QPoint anchor = Map(x, y);
-    long long reach = static_cast<long long>(text.size()) * metrics.maxWidth() + metrics.height();
+    long long reach = static_cast<long long>(text.size()) * widestCharacter + fontHeight;
     int r = static_cast<int>(std::min<long long>(reach, 1 << 28));
     if (!Visible(QRect(anchor.x() - r, anchor.y() - r, 2 * r, 2 * r))) {
         PlaceText(x, y, direction, hAlign, vAlign, 0, 0, 0);
         return;
     }
-    QString shown = ToQString(text);
     double scale = viewport.scale;
+    double th = fontHeight / scale;
+    if (tinyText) {
+        double tw = static_cast<double>(text.size()) * averageCharacter / scale;
+        TextStart start = PlaceText(x, y, direction, hAlign, vAlign, tw, th, th / 2);
+        QPoint from = Map(start.x, start.y);
+        QPoint to = direction == 0 ? Map(start.x + tw, start.y) : Map(start.x, start.y - tw);
+        painter.drawLine(from, to);
+        return;
+    }
+    QString shown = ToQString(text);
     double tw = metrics.horizontalAdvance(shown) / scale;
-    double th = metrics.height() / scale;
     // The start is the top-left corner of the text cell as it reads: for upward text, the
     // lower-left corner of the turned cell.
     TextStart start = PlaceText(x, y, direction, hAlign, vAlign, tw, th, 0);
     QPoint origin = Map(start.x, start.y);
     if (direction == 0) {
-        painter.drawText(origin.x(), origin.y() + metrics.ascent(), shown);
+        painter.drawText(origin.x(), origin.y() + fontAscent, shown);
         return;
     }
     TurningTransform turn =
         MakeTurningTransform(direction, origin.x(), origin.y(), origin.x(), origin.y());
     QTransform previous = painter.transform();
     painter.setTransform(QTransform(turn.m11, turn.m12, turn.m21, turn.m22, turn.dx, turn.dy));
-    painter.drawText(0, metrics.ascent(), shown);
+    painter.drawText(0, fontAscent, shown);
     painter.setTransform(previous);
 }
 
 void CScreenDrawer::FillCircle(double cx, double cy, double r) {
-    QRect box = MapRect(cx - r, cy - r, cx + r, cy + r);
     if (inPath) {
-        path.addEllipse(box);
-        Extend(box.topLeft());
-        Extend(box.bottomRight());
+        AddToPath(QRectF(QPointF(cx - r, cy - r), QPointF(cx + r, cy + r)), true);
         return;
     }
-    if (Visible(box)) {
+    if (PageVisible(cx - r, cy - r, cx + r, cy + r)) {
+        QRect box = MapRect(cx - r, cy - r, cx + r, cy + r);
         painter.drawEllipse(box.left(), box.top(), std::max(box.width() - 2, 0),
                             std::max(box.height() - 2, 0));
     }
 }
 
 void CScreenDrawer::FrameCircle(double cx, double cy, double r) {
-    QRect box = MapRect(cx - r, cy - r, cx + r, cy + r);
     if (inPath) {
-        path.addEllipse(box);
-        Extend(box.topLeft());
-        Extend(box.bottomRight());
+        AddToPath(QRectF(QPointF(cx - r, cy - r), QPointF(cx + r, cy + r)), true);
         return;
     }
-    if (!Visible(box)) {
+    if (!PageVisible(cx - r, cy - r, cx + r, cy + r)) {
         return;
     }
+    QRect box = MapRect(cx - r, cy - r, cx + r, cy + r);
     QBrush previous = painter.brush();
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(box.left(), box.top(), std::max(box.width() - 2, 0),
@@ -218,15 +255,13 @@ void CScreenDrawer::FrameCircle(double cx, double cy, double r) {
 }
 
 void CScreenDrawer::FillRect(double left, double top, double right, double bottom) {
-    QRect box = MapRect(left, top, right, bottom);
     if (inPath) {
-        path.addRect(box);
-        Extend(box.topLeft());
-        Extend(box.bottomRight());
+        AddToPath(QRectF(QPointF(left, top), QPointF(right, bottom)), false);
         return;
     }
-    if (Visible(box)) {
+    if (PageVisible(left, top, right, bottom)) {
         // Pen and brush are both black: the device rectangle (left, top, right, bottom) filled.
+        QRect box = MapRect(left, top, right, bottom);
         painter.fillRect(box.left(), box.top(), box.width() - 1, box.height() - 1, painter.brush());
     }
 }
@@ -267,24 +302,37 @@ void CScreenDrawer::CloseFigure() {
 
 void CScreenDrawer::PaintPath(int stroke, int fill) {
     int width = PathPenWidth(penWidth, viewport.scale);
-    if (pathEmpty || !Visible(pathBox.adjusted(-width, -width, width, width))) {
+    double reach = (width + kAreaMargin) / viewport.scale;
+    if (pathEmpty || !PageVisible(pathBox.left() - reach, pathBox.top() - reach,
+                                  pathBox.right() + reach, pathBox.bottom() + reach)) {
         return;
     }
-    if (fill == 0) {
-        QPen previous = painter.pen();
-        if (width != 0) {
-            painter.setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    // Every point to its whole device pixel, as the rest of the page is drawn.
+    QPainterPath device;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        QPainterPath::Element element = path.elementAt(i);
+        QPoint p = Map(element.x, element.y);
+        if (element.isMoveTo()) {
+            device.moveTo(p);
+        } else if (element.isLineTo()) {
+            device.lineTo(p);
+        } else if (element.isCurveTo() && i + 2 < path.elementCount()) {
+            QPainterPath::Element second = path.elementAt(i + 1);
+            QPainterPath::Element end = path.elementAt(i + 2);
+            device.cubicTo(p, Map(second.x, second.y), Map(end.x, end.y));
+            i += 2;
         }
-        painter.strokePath(path, painter.pen());
-        painter.setPen(previous);
-    } else if (stroke == 0) {
-        painter.fillPath(path, painter.brush());
-    } else {
-        QPen previous = painter.pen();
-        if (width != 0) {
-            painter.setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        }
-        painter.drawPath(path);
-        painter.setPen(previous);
     }
+    QPen previous = painter.pen();
+    if (width != 0) {
+        painter.setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    }
+    if (fill == 0) {
+        painter.strokePath(device, painter.pen());
+    } else if (stroke == 0) {
+        painter.fillPath(device, painter.brush());
+    } else {
+        painter.drawPath(device);
+    }
+    painter.setPen(previous);
 }

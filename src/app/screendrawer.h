@@ -41,21 +41,35 @@ class CScreenDrawer : public CDrawer {
     // The pen width in pixels that PaintPath uses for penWidth at scale; 0 for the device's
     // thinnest line.
     static int PathPenWidth(int penWidth, double scale);
+    // Below this pixel height a text is drawn as a line where it would stand.
+    static constexpr int kReadableTextPixels = 4;
 
   private:
     QPoint Map(double x, double y) const;
     // The mapped rectangle, corners in order.
     QRect MapRect(double left, double top, double right, double bottom) const;
     bool Visible(const QRect& deviceBox) const;
-    void Extend(const QPoint& p);
+    // The same test in page units, before anything is mapped.
+    bool PageVisible(double left, double top, double right, double bottom) const;
+    void ExtendPath(double x, double y);
+    void AddToPath(const QRectF& box, bool ellipse);
 
     const COrvCtrl& viewport;
     QPainter& painter;
     TypeImageCache& images;
     QFontMetrics metrics;
-    QRect area;        // the painted area, widened by a margin for pens and joins
-    QPoint current;    // the current point, in device pixels
-    QPainterPath path; // the path between BeginPath and EndPath
-    QRect pathBox;     // the device box of the path's points
+    // The font's measures, read once: each read of QFontMetrics takes a lock.
+    int fontHeight = 0;
+    int fontAscent = 0;
+    int widestCharacter = 0;
+    int averageCharacter = 0;
+    // Texts too small to read are drawn as a line of their length, without shaping them.
+    bool tinyText = false;
+    QRect area;          // the painted area, widened by a margin for pens and joins
+    QRectF pageArea;     // the same area in page units
+    double currentX = 0; // the current point, in page units
+    double currentY = 0;
+    QPainterPath path; // the path between BeginPath and EndPath, in page units
+    QRectF pathBox;    // the page box of the path's points
     bool pathEmpty = true;
 };
