@@ -119,12 +119,18 @@ class CObjectList {
             remove(front());
         }
     }
-    // Deletes every object, head first.
+    // Deletes every object, head first. The list is emptied as a whole: no neighbour is
+    // relinked for an object that goes.
     void DeleteAll() {
-        while (head != nullptr) {
-            T* object = front();
-            remove(object);
-            delete object;
+        CListHook* node = head;
+        head = tail = nullptr;
+        count = 0;
+        while (node != nullptr) {
+            CListHook* next = node->listNext;
+            node->listPrev = node->listNext = nullptr;
+            node->listOwner = nullptr;
+            delete static_cast<T*>(node);
+            node = next;
         }
     }
     // Moves every object of other to the end of this list, keeping their order.
