@@ -17,7 +17,7 @@ constexpr CommandEntry kStrings[] = {
     {ID_FILE_SAVE_AS, "Save the active document with a new name\nSave As"},
     {57606, "Change the printer and printing options\nPrint Setup"},
     {ID_FILE_PRINT, "Print the active document\nPrint"},
-    {57609, "Display full pages\nPrint Preview"},
+    {ID_FILE_PRINT_PREVIEW, "Display full pages\nPrint Preview"},
     {ID_FILE_MRU_FILE1, "Open this document"},
     {ID_EDIT_COPY, "Copy the selection and put it on the Clipboard\nCopy"},
     {ID_EDIT_CUT, "Cut the selection and put it on the Clipboard\nCut"},

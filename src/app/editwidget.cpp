@@ -1,5 +1,6 @@
 #include "app/editwidget.h"
 
+#include "app/dialogs/connectionsdialog.h"
 #include "app/dialogs/propertydialogs.h"
 #include "app/editorservices.h"
 #include "app/textcodec.h"

@@ -96,6 +96,8 @@ void MainWindow::CreateActions() {
     AddAction(ID_EXPORT_METAFILE, "Export metafile");
     AddAction(ID_EXPORT_ALL_METAFILE, "Export all metafile");
     AddAction(ID_EXPORT_PDF, "Export pdf");
+    AddAction(ID_FILE_PRINT, "&Print...", {QKeySequence("Ctrl+P")});
+    AddAction(ID_FILE_PRINT_PREVIEW, "Print Pre&view");
     AddAction(ID_APP_EXIT, "E&xit");
     AddAction(ID_EDIT_UNDO, "&Undo", {QKeySequence("Ctrl+Z"), QKeySequence("Alt+Backspace")});
     AddAction(ID_EDIT_CUT, "Cu&t", {QKeySequence("Ctrl+X"), QKeySequence("Shift+Del")});
@@ -206,6 +208,9 @@ void MainWindow::FillFileMenu(QMenu* menu, bool documentOpen) {
         menu->addAction(actions[ID_EXPORT_ALL_METAFILE]);
         menu->addSeparator();
         menu->addAction(actions[ID_EXPORT_PDF]);
+        menu->addSeparator();
+        menu->addAction(actions[ID_FILE_PRINT]);
+        menu->addAction(actions[ID_FILE_PRINT_PREVIEW]);
     }
     menu->addSeparator();
     if (recentFiles.isEmpty()) {
@@ -414,6 +419,12 @@ void MainWindow::RunCommand(int id) {
         break;
     case ID_EXPORT_PDF:
         ExportPdf();
+        break;
+    case ID_FILE_PRINT:
+        PrintDocument();
+        break;
+    case ID_FILE_PRINT_PREVIEW:
+        PreviewDocument();
         break;
     case ID_APP_EXIT:
         close();

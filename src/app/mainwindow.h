@@ -106,9 +106,15 @@ class MainWindow : public QMainWindow, public EditorServices {
     void AddRecentFile(const QString& path);
     void UpdateTitles();
     void ShowAbout();
+    // The save dialog of an export, proposing a name made from the document's title; empty when
+    // the user cancels.
+    QString AskExportPath(const COrvDoc& document, const char* extension, const QString& filter);
     void ExportMetafile();
     void ExportAllMetafiles();
     void ExportPdf();
+    // Every page of the active document on the printer the user chooses, or in a preview.
+    void PrintDocument();
+    void PreviewDocument();
     void ArrangeIcons();
     void OnTypeSelChange(int index);
     COrvView* AddView(COrvDoc& document);

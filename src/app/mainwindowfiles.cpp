@@ -1,17 +1,22 @@
-// The main frame's documents: new, open, save, close, windows and exports.
+// The main frame's documents: new, open, save, close, windows, exports and printing.
 #include "app/editwidget.h"
 #include "app/mainwindow.h"
 #include "app/orvdoc.h"
 #include "app/orvview.h"
+#include "app/pageprinter.h"
+#include "app/textcodec.h"
 #include "model/page.h"
 #include "persist/documentfile.h"
+#include "render/exportfile.h"
 #include "render/metafileexport.h"
 #include "render/pdfwriter.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QPrinter>
 #include <QSettings>
 
 #include <algorithm>
@@ -19,6 +24,8 @@
 namespace {
 
 const char* const kDocumentFilter = "Orv Files (*.xml)";
+const char* const kMetafileFilter = "Metafile (*.emf);;All Files (*)";
+const char* const kPdfFilter = "Pdf (*.pdf);;All Files (*)";
 
 std::string LocalPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
@@ -180,20 +187,22 @@ COrvView* MainWindow::NewWindow(COrvDoc& document) {
     return AddView(document);
 }
 
+QString MainWindow::AskExportPath(const COrvDoc& document, const char* extension,
+                                  const QString& filter) {
+    QString proposed =
+        ToQString(ProposeExportName(FromQString(document.title), std::string(".") + extension));
+    return prompts->SaveFileName(this, "Save As", proposed, filter, extension);
+}
+
 void MainWindow::ExportMetafile() {
     COrvView* view = ActiveView();
     if (view == nullptr || view->Editor().Ctrl().page == nullptr) {
         return;
     }
-    CDiagram& diagram = view->Document().diagram;
-    const CPage& page = *view->Editor().Ctrl().page;
-    auto at = std::find(diagram.pages.begin(), diagram.pages.end(), &page);
-    int number = static_cast<int>(std::distance(diagram.pages.begin(), at)) + 1;
-    QString suggested = QString::fromStdString(MetafileName(page, number)) + ".emf";
-    QString path = prompts->SaveFileName(this, "Export metafile", suggested,
-                                         "Enhanced metafiles (*.emf)", "emf");
+    QString path = AskExportPath(view->Document(), "emf", kMetafileFilter);
     if (!path.isEmpty()) {
-        ::ExportMetafile(page, LocalPath(path));
+        // The page shown when the user chose the file.
+        ::ExportMetafile(*view->Editor().Ctrl().page, LocalPath(path));
     }
 }
 
@@ -203,11 +212,16 @@ void MainWindow::ExportAllMetafiles() {
         return;
     }
     QSettings settings;
-    QString folder = prompts->FolderName(this, settings.value("user/emffolder").toString());
+    QString folder = prompts->FolderName(this, "Choose export metafile destination folder",
+                                         settings.value("user/emffolder").toString());
     if (folder.isEmpty()) {
         return;
     }
     settings.setValue("user/emffolder", folder);
+    // The page files are named after the folder path, which therefore ends with a separator.
+    if (!folder.endsWith('/') && !folder.endsWith(QDir::separator())) {
+        folder += '/';
+    }
     ExportMetafiles(document->diagram, LocalPath(folder));
 }
 
@@ -216,11 +230,36 @@ void MainWindow::ExportPdf() {
     if (document == nullptr) {
         return;
     }
-    QString base =
-        document->path.isEmpty() ? document->title : QFileInfo(document->path).completeBaseName();
-    QString path =
-        prompts->SaveFileName(this, "Export pdf", base + ".pdf", "PDF files (*.pdf)", "pdf");
+    QString path = AskExportPath(*document, "pdf", kPdfFilter);
     if (!path.isEmpty()) {
         ::ExportPdf(document->diagram, LocalPath(path));
     }
+}
+
+void MainWindow::PrintDocument() {
+    COrvDoc* document = ActiveDocument();
+    if (document == nullptr) {
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(document->title);
+    printer.setFromTo(1, static_cast<int>(document->diagram.pages.size()));
+    if (!prompts->SetUpPrinter(this, printer)) {
+        return;
+    }
+    if (!PrintDiagram(printer, document->diagram, images)) {
+        ShowUserMessage("Unable to print the document");
+    }
+}
+
+void MainWindow::PreviewDocument() {
+    COrvDoc* document = ActiveDocument();
+    if (document == nullptr) {
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(document->title);
+    prompts->PreviewPrint(this, printer, [this, document](QPrinter& shown) {
+        PrintDiagram(shown, document->diagram, images);
+    });
 }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPrinter>
 #include <QString>
 #include <QWidget>
 
@@ -13,18 +14,47 @@ class ScriptedPrompts : public UserPrompts {
     QString openName;
     QString saveName;
     QString folder;
+    QString folderStart;  // where the last folder chooser started
+    QString proposedName; // what the last save dialog proposed
+    QString saveFilter;
+    // Printing goes to this PDF file; an empty name cancels the print dialog.
+    QString printFile;
+    int previews = 0;
     SaveAnswer answer = CANCEL;
     int saveQuestions = 0;
 
     QString OpenFileName(QWidget*, const QString&) override { return openName; }
-    QString SaveFileName(QWidget*, const QString&, const QString&, const QString&,
+    QString SaveFileName(QWidget*, const QString&, const QString& suggested, const QString& filter,
                          const QString&) override {
+        proposedName = suggested;
+        saveFilter = filter;
         return saveName;
     }
-    QString FolderName(QWidget*, const QString&) override { return folder; }
+    QString FolderName(QWidget*, const QString&, const QString& start) override {
+        folderStart = start;
+        return folder;
+    }
     SaveAnswer AskToSave(QWidget*, const QString&) override {
         ++saveQuestions;
         return answer;
+    }
+    bool SetUpPrinter(QWidget*, QPrinter& printer) override {
+        if (printFile.isEmpty()) {
+            return false;
+        }
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printFile);
+        return true;
+    }
+    // The preview paints into the print file, as the preview window would show it.
+    void PreviewPrint(QWidget*, QPrinter& printer,
+                      const std::function<void(QPrinter&)>& paint) override {
+        ++previews;
+        if (!printFile.isEmpty()) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(printFile);
+            paint(printer);
+        }
     }
 };
 

@@ -7,6 +7,7 @@
 
 int RunMainWindowTests(int argc, char** argv);
 int RunScreenDrawerTests(int argc, char** argv);
+int RunDialogsTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
@@ -20,5 +21,6 @@ int main(int argc, char** argv) {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
     int failures = RunScreenDrawerTests(argc, argv);
     failures += RunMainWindowTests(argc, argv);
+    failures += RunDialogsTests(argc, argv);
     return failures;
 }

@@ -275,7 +275,8 @@ void MainWindowTest::menusAndToolbarsHoldTheCommandsInOrder() {
     QCOMPARE(MenuTexts(menus[0]),
              QStringList({"&New\tCtrl+N", "&Open...\tCtrl+O", "&Close", "&Save\tCtrl+S",
                           "Save &As...", "-", "Export metafile", "Export all metafile", "-",
-                          "Export pdf", "-", "Recent File", "-", "E&xit", "-"}));
+                          "Export pdf", "-", "&Print...\tCtrl+P", "Print Pre&view", "-",
+                          "Recent File", "-", "E&xit", "-"}));
     QCOMPARE(MenuTexts(menus[1]), QStringList({"&Undo\tCtrl+Z", "-", "Cu&t\tCtrl+X",
                                                "&Copy\tCtrl+C", "&Paste\tCtrl+V"}));
     QVERIFY(!window->Action(ID_EDIT_CUT)->isEnabled());

@@ -1,126 +1,115 @@
 #include "app/dialogs/propertydialogs.h"
 
+#include "app/dialogs/checkeddialog.h"
 #include "app/textcodec.h"
 #include "editor/componentdialog.h"
-#include "editor/connectionlisteditor.h"
 #include "editor/documentdialog.h"
 #include "editor/pagedialog.h"
 #include "editor/pindialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <functional>
-#include <map>
+#include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
 
-// A modal dialog whose OK asks a check first; a refused OK keeps it open.
-class CheckedDialog : public QDialog {
-  public:
-    CheckedDialog(QWidget* parent, const QString& caption) : QDialog(parent) {
-        setWindowTitle(caption);
-        setModal(true);
-    }
-    std::function<bool()> check;
-
-    void accept() override {
-        if (!check || check()) {
-            QDialog::accept();
-        }
-    }
-};
-
-QDialogButtonBox* AddButtons(QDialog& dialog, QLayout* layout, bool withCancel) {
-    auto* buttons = new QDialogButtonBox(
-        withCancel ? QDialogButtonBox::Ok | QDialogButtonBox::Cancel : QDialogButtonBox::Ok,
-        &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
-    return buttons;
-}
-
-QLineEdit* AddLine(QFormLayout* form, const char* label, const std::string& text) {
-    auto* edit = new QLineEdit(ToQString(text));
-    form->addRow(label, edit);
-    return edit;
-}
-
-QComboBox* AddChoice(QFormLayout* form, const char* label, const std::vector<std::string>& items,
-                     const std::string& value, bool editable) {
-    auto* box = new QComboBox;
-    box->setEditable(editable);
+void Fill(QComboBox* box, const std::vector<std::string>& items, const std::string& value) {
     for (const std::string& item : items) {
         box->addItem(ToQString(item));
     }
     int index = CComponentDialog::FindItem(items, value);
     if (index >= 0) {
         box->setCurrentIndex(index);
-    } else if (editable) {
+    } else if (box->isEditable()) {
         box->setEditText(ToQString(value));
+    } else {
+        box->setCurrentIndex(-1);
     }
-    form->addRow(label, box);
+}
+
+QCheckBox* AddCheck(CheckedDialog& window, int controlId, const char* text, int value) {
+    auto* box = new QCheckBox(text, &window);
+    box->setObjectName(QString::number(controlId));
+    box->setChecked(value != 0);
     return box;
 }
 
-void Select(QWidget* field) {
-    if (field == nullptr) {
-        return;
-    }
-    field->setFocus();
-    if (auto* line = qobject_cast<QLineEdit*>(field)) {
-        line->selectAll();
-    }
+// A label for a field: Alt+letter is not offered, as in the original forms.
+QLabel* Label(const char* text, QWidget* buddy) {
+    auto* label = new QLabel(text);
+    label->setBuddy(buddy);
+    return label;
+}
+
+// The dialog keeps its natural size; only the width of its fields may grow.
+int Run(CheckedDialog& window) {
+    window.layout()->setSizeConstraint(QLayout::SetMinimumSize);
+    return window.exec();
 }
 
 } // namespace
 
 bool ExecComponentDialog(QWidget* parent, CComponentDialog& dialog, MessageSink& messages) {
+    using D = CComponentDialog;
     CheckedDialog window(parent, ToQString(dialog.Caption()));
+    QLineEdit* title = window.AddField(D::IDC_TITLE, ToQString(dialog.m_title));
+    QLineEdit* inner = window.AddField(D::IDC_INNER_TEXT, ToQString(dialog.m_innerText));
+    QComboBox* orientation = window.AddChoice(D::IDC_ORIENTATION, true);
+    QComboBox* titleSide = window.AddChoice(D::IDC_TITLE_SIDE, false);
+    QComboBox* titleAlign = window.AddChoice(D::IDC_TITLE_ALIGN, false);
+    QComboBox* hAlign = window.AddChoice(D::IDC_IN_H_ALIGN, false);
+    QComboBox* vAlign = window.AddChoice(D::IDC_IN_V_ALIGN, false);
+    Fill(orientation, D::OrientationItems(), dialog.m_orientation);
+    Fill(titleSide, D::TitleSideItems(), dialog.m_titleSide);
+    Fill(titleAlign, D::TitleAlignItems(), dialog.m_titleAlign);
+    Fill(hAlign, D::InnerHAlignItems(), dialog.m_inHAlign);
+    Fill(vAlign, D::InnerVAlignItems(), dialog.m_inVAlign);
+    QCheckBox* revertTitle =
+        AddCheck(window, D::IDC_REVERT_TITLE, "Title revert orientation", dialog.m_revertTitle);
+    QCheckBox* revertInner =
+        AddCheck(window, D::IDC_REVERT_INNER, "Inner text revert", dialog.m_revertInner);
+    QCheckBox* noTitle = AddCheck(window, D::IDC_NO_TITLE, "No title required", dialog.m_noTitle);
+
+    // Two columns: the component's own settings on the left, the inner text's position on the
+    // right; the two texts span both.
+    auto* grid = new QGridLayout;
+    grid->addWidget(Label("Title", title), 0, 0);
+    grid->addWidget(title, 0, 1, 1, 4);
+    grid->addWidget(Label("Inner text", inner), 1, 0);
+    grid->addWidget(inner, 1, 1, 1, 4);
+    grid->addWidget(Label("Orientation", orientation), 2, 0);
+    grid->addWidget(orientation, 2, 1);
+    grid->addWidget(new QLabel("Inner text position :"), 2, 3, 1, 2);
+    grid->addWidget(Label("Title side", titleSide), 3, 0);
+    grid->addWidget(titleSide, 3, 1);
+    grid->addWidget(Label("h align", hAlign), 3, 3);
+    grid->addWidget(hAlign, 3, 4);
+    grid->addWidget(Label("Title align", titleAlign), 4, 0);
+    grid->addWidget(titleAlign, 4, 1);
+    grid->addWidget(Label("v align", vAlign), 4, 3);
+    grid->addWidget(vAlign, 4, 4);
+    grid->setColumnMinimumWidth(2, 12);
+    grid->setRowMinimumHeight(5, 6);
+    grid->addWidget(revertTitle, 6, 0, 1, 2);
+    grid->addWidget(noTitle, 6, 3, 1, 2);
+    grid->addWidget(revertInner, 7, 0, 1, 2);
     auto* layout = new QVBoxLayout(&window);
-    auto* form = new QFormLayout;
-    layout->addLayout(form);
-    QLineEdit* title = AddLine(form, "Title", dialog.m_title);
-    QLineEdit* inner = AddLine(form, "Inner text", dialog.m_innerText);
-    QComboBox* orientation = AddChoice(form, "Orientation", CComponentDialog::OrientationItems(),
-                                       dialog.m_orientation, true);
-    QComboBox* titleSide = AddChoice(form, "Title side", CComponentDialog::TitleSideItems(),
-                                     dialog.m_titleSide, false);
-    QComboBox* titleAlign = AddChoice(form, "Title align", CComponentDialog::TitleAlignItems(),
-                                      dialog.m_titleAlign, false);
-    QComboBox* hAlign = AddChoice(form, "Inner text h align", CComponentDialog::InnerHAlignItems(),
-                                  dialog.m_inHAlign, false);
-    QComboBox* vAlign = AddChoice(form, "Inner text v align", CComponentDialog::InnerVAlignItems(),
-                                  dialog.m_inVAlign, false);
-    auto* revertTitle = new QCheckBox("Title revert orientation");
-    auto* revertInner = new QCheckBox("Inner text revert");
-    auto* noTitle = new QCheckBox("No title required");
-    revertTitle->setChecked(dialog.m_revertTitle != 0);
-    revertInner->setChecked(dialog.m_revertInner != 0);
-    noTitle->setChecked(dialog.m_noTitle != 0);
-    for (QCheckBox* box : {revertTitle, revertInner, noTitle}) {
-        layout->addWidget(box);
-    }
-    AddButtons(window, layout, false);
-    std::map<int, QWidget*> fields = {{CComponentDialog::IDC_TITLE, title},
-                                      {CComponentDialog::IDC_INNER_TEXT, inner},
-                                      {CComponentDialog::IDC_ORIENTATION, orientation},
-                                      {CComponentDialog::IDC_TITLE_SIDE, titleSide},
-                                      {CComponentDialog::IDC_TITLE_ALIGN, titleAlign},
-                                      {CComponentDialog::IDC_IN_H_ALIGN, hAlign},
-                                      {CComponentDialog::IDC_IN_V_ALIGN, vAlign}};
+    layout->addLayout(grid);
+    AddOkButton(window, layout);
+
     window.check = [&]() {
         dialog.m_title = FromQString(title->text());
         dialog.m_innerText = FromQString(inner->text());
@@ -135,44 +124,52 @@ bool ExecComponentDialog(QWidget* parent, CComponentDialog& dialog, MessageSink&
         if (dialog.OnOK(messages)) {
             return true;
         }
-        Select(fields.count(dialog.failedControl) ? fields[dialog.failedControl] : nullptr);
+        window.Select(dialog.failedControl);
         return false;
     };
-    return window.exec() == QDialog::Accepted;
+    return Run(window) == QDialog::Accepted;
 }
 
 bool ExecPinDialog(QWidget* parent, CPinDialog& dialog, MessageSink& messages) {
     CheckedDialog window(parent, "Connection Point properties");
-    auto* layout = new QVBoxLayout(&window);
+    QLineEdit* inner = window.AddField(CPinDialog::IDC_INNER_TEXT, ToQString(dialog.m_innerText));
+    QLineEdit* outer = window.AddField(CPinDialog::IDC_OUTER_TEXT, ToQString(dialog.m_outerText));
+    inner->setMinimumWidth(inner->fontMetrics().averageCharWidth() * 30);
     auto* form = new QFormLayout;
+    form->addRow("Inner text", inner);
+    form->addRow("Outer text", outer);
+    auto* layout = new QVBoxLayout(&window);
     layout->addLayout(form);
-    QLineEdit* inner = AddLine(form, "Inner text", dialog.m_innerText);
-    QLineEdit* outer = AddLine(form, "Outer text", dialog.m_outerText);
-    AddButtons(window, layout, false);
+    layout->addSpacing(12);
+    AddOkButton(window, layout);
     window.check = [&]() {
         dialog.m_innerText = FromQString(inner->text());
         dialog.m_outerText = FromQString(outer->text());
         if (dialog.OnOK(messages)) {
             return true;
         }
-        Select(dialog.failedControl == CPinDialog::IDC_OUTER_TEXT ? outer : inner);
+        window.Select(dialog.failedControl);
         return false;
     };
-    return window.exec() == QDialog::Accepted;
+    return Run(window) == QDialog::Accepted;
 }
 
 bool ExecPageDialog(QWidget* parent, CPageDialog& dialog, MessageSink& messages) {
     CheckedDialog window(parent, "Page properties");
-    auto* layout = new QVBoxLayout(&window);
+    QLineEdit* name = window.AddField(CPageDialog::IDC_NAME, ToQString(dialog.nameText));
+    QLineEdit* width = window.AddField(CPageDialog::IDC_WIDTH, ToQString(dialog.widthText));
+    QLineEdit* height = window.AddField(CPageDialog::IDC_HEIGHT, ToQString(dialog.heightText));
+    name->setMinimumWidth(name->fontMetrics().averageCharWidth() * 24);
     auto* form = new QFormLayout;
-    layout->addLayout(form);
-    QLineEdit* name = AddLine(form, "Page name", dialog.nameText);
+    form->addRow("Page name", name);
     auto* group = new QGroupBox("Size override");
     auto* sizes = new QFormLayout(group);
-    QLineEdit* width = AddLine(sizes, "Width", dialog.widthText);
-    QLineEdit* height = AddLine(sizes, "Height", dialog.heightText);
+    sizes->addRow("Width", width);
+    sizes->addRow("Height", height);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addLayout(form);
     layout->addWidget(group);
-    AddButtons(window, layout, false);
+    AddOkButton(window, layout);
     window.check = [&]() {
         dialog.nameText = FromQString(name->text());
         dialog.widthText = FromQString(width->text());
@@ -180,45 +177,60 @@ bool ExecPageDialog(QWidget* parent, CPageDialog& dialog, MessageSink& messages)
         if (dialog.OnOK(messages)) {
             return true;
         }
-        Select(dialog.failedControl == CPageDialog::IDC_WIDTH    ? width
-               : dialog.failedControl == CPageDialog::IDC_HEIGHT ? height
-                                                                 : name);
+        window.Select(dialog.failedControl);
         return false;
     };
-    return window.exec() == QDialog::Accepted;
+    return Run(window) == QDialog::Accepted;
 }
 
 bool ExecDocumentDialog(QWidget* parent, CDocumentDialog& dialog, MessageSink& messages) {
+    using D = CDocumentDialog;
     CheckedDialog window(parent, "Document properties");
-    auto* layout = new QVBoxLayout(&window);
+    QLineEdit* name = window.AddField(D::IDC_NAME, ToQString(dialog.nameText));
+    QLineEdit* width = window.AddField(D::IDC_WIDTH, ToQString(dialog.widthText));
+    QLineEdit* height = window.AddField(D::IDC_HEIGHT, ToQString(dialog.heightText));
+    name->setMinimumWidth(name->fontMetrics().averageCharWidth() * 30);
     auto* form = new QFormLayout;
-    layout->addLayout(form);
-    QLineEdit* name = AddLine(form, "Doc Name", dialog.nameText);
-    QLineEdit* width = AddLine(form, "Width", dialog.widthText);
-    QLineEdit* height = AddLine(form, "Height", dialog.heightText);
+    form->addRow("Doc Name", name);
+    form->addRow("Width", width);
+    form->addRow("Height", height);
+
     auto* group = new QGroupBox("Font");
+    auto* label = new QLabel(group);
+    label->setObjectName(QString::number(D::IDC_FONT_LABEL));
+    auto* modify = new QPushButton("Modify Font", group);
+    modify->setObjectName(QString::number(D::IDC_MODIFY_FONT));
+    modify->setAutoDefault(false);
     auto* fontLayout = new QVBoxLayout(group);
-    auto* label = new QLabel;
-    auto* modify = new QPushButton("Modify Font");
     fontLayout->addWidget(label);
-    fontLayout->addWidget(modify);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addStretch();
+    buttonRow->addWidget(modify);
+    fontLayout->addLayout(buttonRow);
+
+    auto* layout = new QVBoxLayout(&window);
+    layout->addLayout(form);
     layout->addWidget(group);
+    AddOkButton(window, layout);
+
     auto updateLabel = [&]() { label->setText(ToQString(dialog.FontLabel(window.logicalDpiY()))); };
     updateLabel();
     QObject::connect(modify, &QPushButton::clicked, &window, [&]() {
         QFont start(ToQString(dialog.m_fontName));
-        start.setPixelSize(std::max(-dialog.FontChooserHeight(), 1));
+        start.setPixelSize(std::clamp(-dialog.FontChooserHeight(), 1, 1 << 16));
         bool chosen = false;
-        QFont font = QFontDialog::getFont(&chosen, start, &window);
-        if (chosen) {
-            int pixels = font.pixelSize() > 0
-                             ? font.pixelSize()
-                             : static_cast<int>(font.pointSizeF() * window.logicalDpiY() / 72);
-            dialog.OnFontChosen(-pixels, FromQString(font.family()));
-            updateLabel();
+        QFont font = QFontDialog::getFont(&chosen, start, &window, "Font");
+        if (!chosen) {
+            return;
         }
+        // The chooser speaks points; the document keeps character heights in pixels.
+        int pixels =
+            font.pixelSize() > 0
+                ? font.pixelSize()
+                : static_cast<int>(std::lround(font.pointSizeF() * window.logicalDpiY() / 72));
+        dialog.OnFontChosen(-std::max(pixels, 1), FromQString(font.family()));
+        updateLabel();
     });
-    AddButtons(window, layout, false);
     window.check = [&]() {
         dialog.nameText = FromQString(name->text());
         dialog.widthText = FromQString(width->text());
@@ -226,29 +238,8 @@ bool ExecDocumentDialog(QWidget* parent, CDocumentDialog& dialog, MessageSink& m
         if (dialog.OnOK(messages)) {
             return true;
         }
-        Select(dialog.failedControl == CDocumentDialog::IDC_WIDTH    ? width
-               : dialog.failedControl == CDocumentDialog::IDC_HEIGHT ? height
-               : dialog.failedControl == CDocumentDialog::IDC_NAME   ? name
-                                                                     : nullptr);
+        window.Select(dialog.failedControl);
         return false;
     };
-    return window.exec() == QDialog::Accepted;
-}
-
-bool ExecConnectionListEditor(QWidget* parent, CConnectionListEditor& editor,
-                              MessageSink& messages) {
-    CheckedDialog window(parent, "Edit connections");
-    auto* layout = new QVBoxLayout(&window);
-    auto* text = new QPlainTextEdit;
-    text->setLineWrapMode(QPlainTextEdit::NoWrap);
-    text->setFont(QFont("Monospace"));
-    text->setPlainText(ToQString(editor.text).remove(QChar('\r')));
-    layout->addWidget(text);
-    window.resize(640, 480);
-    AddButtons(window, layout, true);
-    window.check = [&]() {
-        editor.text = FromQString(text->toPlainText().replace('\n', "\r\n"));
-        return editor.OnOK(messages);
-    };
-    return window.exec() == QDialog::Accepted;
+    return Run(window) == QDialog::Accepted;
 }
