@@ -483,6 +483,9 @@ void DialogsTest::printingGivesOnePagePerDiagramPage() {
     prompts->printFile = printed;
     QTest::keyClick(window.get(), Qt::Key_P, Qt::ControlModifier);
     QCOMPARE(PdfPageCount(printed), pages);
+    QDir().mkpath(ORV_BUILD_DIR "/screenshots");
+    QProcess::execute("pdftoppm", {"-png", "-r", "30", "-f", "1", "-l", "1", "-singlefile", printed,
+                                   ORV_BUILD_DIR "/screenshots/printed-page-1"});
     // The pages carry the drawing: the texts of the first page are there.
     QProcess text;
     text.start("pdftotext", {printed, "-"});
