@@ -85,7 +85,8 @@ void PaintEditor(QPainter& painter, COrvCtrl& ctrl, const QFont& displayFont,
         painter.setBrush(Qt::black);
         {
             CScreenDrawer drawer(ctrl, painter, images);
-            RenderPage(*ctrl.page, drawer);
+            VisibleArea visible = drawer.PageArea();
+            RenderPage(*ctrl.page, drawer, &visible);
         }
         PaintSelectionMarks(painter, ctrl.BuildSelectionMarks(), style);
         painter.restore();

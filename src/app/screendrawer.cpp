@@ -35,6 +35,17 @@ CScreenDrawer::CScreenDrawer(const COrvCtrl& control, QPainter& device, TypeImag
     tinyText = device.font().pixelSize() < kReadableTextPixels;
 }
 
+VisibleArea CScreenDrawer::PageArea() const {
+    VisibleArea visible;
+    visible.left = pageArea.left();
+    visible.top = pageArea.top();
+    visible.right = pageArea.right();
+    visible.bottom = pageArea.bottom();
+    visible.widestCharacter = widestCharacter / viewport.scale;
+    visible.lineHeight = fontHeight / viewport.scale;
+    return visible;
+}
+
 int CScreenDrawer::PathPenWidth(int penWidth, double scale) {
     if (penWidth == 0) {
         return 0;

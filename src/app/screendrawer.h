@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/drawer.h"
+#include "render/pagerenderer.h"
 
 #include <QFontMetrics>
 #include <QPainterPath>
@@ -37,6 +38,10 @@ class CScreenDrawer : public CDrawer {
     void EndPath() override;
     void CloseFigure() override;
     void PaintPath(int stroke, int fill) override;
+
+    // The painted area in page units, and how far texts reach in them, for RenderPage to skip
+    // what cannot show.
+    VisibleArea PageArea() const;
 
     // The pen width in pixels that PaintPath uses for penWidth at scale; 0 for the device's
     // thinnest line.

@@ -5,6 +5,7 @@
 #include "persist/componentlibrary.h"
 #include "render/drawer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -141,6 +142,71 @@ int ValidateLibraryDrawings(CComponentLibrary& library) {
     return refused;
 }
 
+namespace {
+
+// Carries out one command on the argCount numbers collected in the drawer's args.
+void RunCommand(CDrawer& drawer, char c, int l, int t, int r, int b, int orientation) {
+    double* args = drawer.args;
+    int argCount = drawer.argCount;
+    if (c == 'w') {
+        ORV_CHECK(argCount == 1, "ERR102");
+        drawer.penWidth = CeilToInt(args[0] * 100);
+        drawer.argCount = 0;
+        return;
+    }
+    if (drawer.inPath == 0) {
+        drawer.BeginPath();
+    }
+    switch (c) {
+    case 'm':
+        ORV_CHECK(argCount == 2, "ERR107");
+        drawer.MapToBox(l, t, r, b, orientation);
+        drawer.MoveTo(args[0], args[1]);
+        break;
+    case 'l':
+        ORV_CHECK(argCount == 2, "ERR103");
+        drawer.MapToBox(l, t, r, b, orientation);
+        drawer.LineTo(args[0], args[1]);
+        break;
+    case 'p':
+        ORV_CHECK(argCount % 2 == 0, "ERR104");
+        drawer.MapToBox(l, t, r, b, orientation);
+        drawer.PolylineTo(args, argCount / 2);
+        break;
+    case 'c':
+        ORV_CHECK(argCount % 6 == 0, "ERR105");
+        drawer.MapToBox(l, t, r, b, orientation);
+        drawer.PolyBezierTo(args, argCount / 2);
+        break;
+    case 'r':
+        ORV_CHECK(argCount == 4, "ERR106");
+        drawer.MapToBox(l, t, r, b, orientation);
+        drawer.FrameCircle(args[0], args[1], std::hypot(args[2] - args[0], args[3] - args[1]));
+        break;
+    case 's':
+        ORV_CHECK(argCount == 0, "ERR108");
+        drawer.EndPath();
+        drawer.PaintPath(1, 0);
+        break;
+    case 'f':
+        ORV_CHECK(argCount == 0, "ERR109");
+        drawer.EndPath();
+        drawer.PaintPath(0, 1);
+        break;
+    case 'F':
+    case 'S':
+        ORV_CHECK(argCount == 0, "ERR110");
+        drawer.EndPath();
+        drawer.PaintPath(1, 1);
+        break;
+    default:
+        FailCheck("ERR1017", __FILE__, __LINE__);
+    }
+    drawer.argCount = 0;
+}
+
+} // namespace
+
 void CDrawer::ExecuteDrawing(int l, int t, int r, int b, std::string_view drawing,
                              int orientation) {
     std::string_view text = UpToNul(drawing);
@@ -161,64 +227,72 @@ void CDrawer::ExecuteDrawing(int l, int t, int r, int b, std::string_view drawin
             continue;
         }
         ++pos;
-        if (c == 'w') {
-            ORV_CHECK(argCount == 1, "ERR102");
-            penWidth = CeilToInt(args[0] * 100);
-            argCount = 0;
-            continue;
-        }
-        if (inPath == 0) {
-            BeginPath();
-        }
-        switch (c) {
-        case 'm':
-            ORV_CHECK(argCount == 2, "ERR107");
-            MapToBox(l, t, r, b, orientation);
-            MoveTo(args[0], args[1]);
-            break;
-        case 'l':
-            ORV_CHECK(argCount == 2, "ERR103");
-            MapToBox(l, t, r, b, orientation);
-            LineTo(args[0], args[1]);
-            break;
-        case 'p':
-            ORV_CHECK(argCount % 2 == 0, "ERR104");
-            MapToBox(l, t, r, b, orientation);
-            PolylineTo(args, argCount / 2);
-            break;
-        case 'c':
-            ORV_CHECK(argCount % 6 == 0, "ERR105");
-            MapToBox(l, t, r, b, orientation);
-            PolyBezierTo(args, argCount / 2);
-            break;
-        case 'r':
-            ORV_CHECK(argCount == 4, "ERR106");
-            MapToBox(l, t, r, b, orientation);
-            FrameCircle(args[0], args[1], std::hypot(args[2] - args[0], args[3] - args[1]));
-            break;
-        case 's':
-            ORV_CHECK(argCount == 0, "ERR108");
-            EndPath();
-            PaintPath(1, 0);
-            break;
-        case 'f':
-            ORV_CHECK(argCount == 0, "ERR109");
-            EndPath();
-            PaintPath(0, 1);
-            break;
-        case 'F':
-        case 'S':
-            ORV_CHECK(argCount == 0, "ERR110");
-            EndPath();
-            PaintPath(1, 1);
-            break;
-        default:
-            FailCheck("ERR1017", __FILE__, __LINE__);
-        }
-        argCount = 0;
+        RunCommand(*this, c, l, t, r, b, orientation);
     }
     ORV_CHECK(inPath == 0, "ERR111");
     ORV_CHECK(argCount == 0, "ERR112");
+}
+
+std::optional<DrawingProgram> DrawingProgram::Parse(std::string_view drawing) {
+    if (!CheckDrawing(drawing).empty()) {
+        return std::nullopt;
+    }
+    std::string_view text = UpToNul(drawing);
+    DrawingProgram program;
+    double lowest = 0;
+    double highest = 1;
+    int first = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        char c = text[pos];
+        if (c == ' ') {
+            ++pos;
+            continue;
+        }
+        if (IsDigit(c)) {
+            double value = 0;
+            ReadNumber(text, pos, value);
+            program.numbers.push_back(value);
+            continue;
+        }
+        ++pos;
+        int end = static_cast<int>(program.numbers.size());
+        const double* values = program.numbers.data() + first;
+        int count = end - first;
+        if (c == 'w') {
+            program.widestPen = std::max(program.widestPen, CeilToInt(values[0] * 100) / 100.0);
+        } else if (c == 'r') {
+            double radius = std::hypot(values[2] - values[0], values[3] - values[1]);
+            lowest = std::min({lowest, values[0] - radius, values[1] - radius});
+            highest = std::max({highest, values[0] + radius, values[1] + radius});
+        } else {
+            // Numbers have no sign, so only the far edges can be passed.
+            for (int i = 0; i < count; ++i) {
+                highest = std::max(highest, values[i]);
+            }
+        }
+        program.commands.push_back({c, first, count});
+        first = end;
+    }
+    program.beyondSquare = std::max(-lowest, highest - 1);
+    return program;
+}
+
+void DrawingProgram::Run(CDrawer& drawer, int l, int t, int r, int b, int orientation) const {
+    drawer.argCount = 0;
+    drawer.penWidth = 0;
+    for (const Command& command : commands) {
+        std::copy_n(numbers.data() + command.first, command.count, drawer.args);
+        drawer.argCount = command.count;
+        RunCommand(drawer, command.letter, l, t, r, b, orientation);
+    }
+    ORV_CHECK(drawer.inPath == 0, "ERR111");
+    ORV_CHECK(drawer.argCount == 0, "ERR112");
+}
+
+double DrawingProgram::Overhang(int w, int h) const {
+    double side = std::max(std::abs(static_cast<double>(w)), std::abs(static_cast<double>(h)));
+    return beyondSquare * side + widestPen / 2;
 }
 
 void CDrawer::MapToBox(int l, int t, int r, int b, int orientation) {

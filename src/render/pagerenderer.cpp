@@ -7,6 +7,11 @@
 #include "model/vertex.h"
 #include "persist/componentlibrary.h"
 #include "render/drawer.h"
+#include "render/drawinglanguage.h"
+
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
 
 namespace {
 
@@ -25,15 +30,66 @@ void DrawPinDot(int x, int y, CDrawer& drawer) {
     drawer.FillRect(x - 2.0, y - 2.0, x + 2.0, y + 2.0);
 }
 
-void DrawComponent(const CComponent& component, CDrawer& drawer) {
+// Each type's drawing read once per rendering; a page holds many components of few types.
+class DrawingCache {
+  public:
+    // Nothing when the drawing breaks a rule.
+    const DrawingProgram* ProgramOf(const CComponentType& type) {
+        auto found = programs.find(&type);
+        if (found == programs.end()) {
+            found = programs.emplace(&type, DrawingProgram::Parse(type.drawing)).first;
+        }
+        return found->second ? &*found->second : nullptr;
+    }
+
+  private:
+    std::unordered_map<const CComponentType*, std::optional<DrawingProgram>> programs;
+};
+
+bool Touches(const VisibleArea& area, double left, double top, double right, double bottom) {
+    return left <= area.right && right >= area.left && top <= area.bottom && bottom >= area.top;
+}
+
+// Whether anything the component draws can reach the area: its box and pins, grown by the
+// farthest its texts and its drawing can reach.
+bool MayShow(const CComponent& component, const VisibleArea& area, const DrawingProgram* program) {
+    const CRect& box = component.pos;
+    const CComponentType& type = *component.type;
+    double left = std::min(box.left, box.right);
+    double right = std::max(box.left, box.right);
+    double top = std::min(box.top, box.bottom);
+    double bottom = std::max(box.top, box.bottom);
+    size_t longest = component.outerText.size();
+    if (!type.HasImage() && type.drawing.empty()) {
+        longest = std::max(longest, component.innerText.size());
+    }
+    for (const CConnectionPoint* pin : component.pins) {
+        CPoint at = component.PinToPage(pin);
+        left = std::min<double>(left, at.x);
+        right = std::max<double>(right, at.x);
+        top = std::min<double>(top, at.y);
+        bottom = std::max<double>(bottom, at.y);
+        longest = std::max({longest, pin->innerText.size() + 1, pin->outerText.size() + 1});
+    }
+    double reach = static_cast<double>(longest) * area.widestCharacter + area.lineHeight + 2;
+    if (program != nullptr && !type.HasImage()) {
+        reach = std::max(reach, program->Overhang(box.Width(), box.Height()));
+    }
+    return Touches(area, left - reach, top - reach, right + reach, bottom + reach);
+}
+
+void DrawComponent(const CComponent& component, CDrawer& drawer, const DrawingProgram* program) {
     const CComponentType* type = component.type;
-    ORV_CHECK(type != nullptr, "ERR440");
     const CRect& box = component.pos;
     if (type->HasImage()) {
         drawer.DrawImage(box.left, box.top, box.right, box.bottom, *type, component.orientation);
     } else if (!type->drawing.empty()) {
-        drawer.ExecuteDrawing(box.left, box.top, box.right, box.bottom, type->drawing,
-                              component.orientation);
+        if (program != nullptr) {
+            program->Run(drawer, box.left, box.top, box.right, box.bottom, component.orientation);
+        } else {
+            drawer.ExecuteDrawing(box.left, box.top, box.right, box.bottom, type->drawing,
+                                  component.orientation);
+        }
     } else if (!component.innerText.empty()) {
         DrawInnerText(component, drawer);
     } else {
@@ -152,19 +208,32 @@ void DrawPinTexts(const CConnectionPoint& pin, CDrawer& drawer) {
     }
 }
 
-void RenderPage(const CPage& page, CDrawer& drawer) {
+void RenderPage(const CPage& page, CDrawer& drawer, const VisibleArea* visible) {
+    DrawingCache drawings;
     for (const CComponent* component : page.components) {
-        DrawComponent(*component, drawer);
+        const CComponentType* type = component->type;
+        ORV_CHECK(type != nullptr, "ERR440");
+        const DrawingProgram* program =
+            type->HasImage() || type->drawing.empty() ? nullptr : drawings.ProgramOf(*type);
+        if (visible == nullptr || MayShow(*component, *visible, program)) {
+            DrawComponent(*component, drawer, program);
+        }
     }
     for (const CVertex* vertex : page.vertices) {
         ORV_CHECK(!vertex->IsPin(), "ERR1051");
-        if (vertex->connectionCount != 2) {
-            DrawPinDot(vertex->pos.x, vertex->pos.y, drawer);
+        int x = vertex->pos.x;
+        int y = vertex->pos.y;
+        if (vertex->connectionCount != 2 &&
+            (visible == nullptr || Touches(*visible, x - 2.0, y - 2.0, x + 2.0, y + 2.0))) {
+            DrawPinDot(x, y, drawer);
         }
     }
     for (const CConnection* connection : page.connections) {
         CPoint from = connection->id1->GetAbsPos();
         CPoint to = connection->id2->GetAbsPos();
-        drawer.Line(from.x, from.y, to.x, to.y);
+        if (visible == nullptr || Touches(*visible, std::min(from.x, to.x), std::min(from.y, to.y),
+                                          std::max(from.x, to.x), std::max(from.y, to.y))) {
+            drawer.Line(from.x, from.y, to.x, to.y);
+        }
     }
 }
