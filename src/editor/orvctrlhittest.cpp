@@ -4,10 +4,36 @@
 #include "model/page.h"
 #include "persist/componentlibrary.h"
 
+#include <algorithm>
+
 namespace {
 
 bool SkippedType(const CComponent* component, bool skipFixed) {
     return skipFixed && component->type != nullptr && component->type->fixedConnection;
+}
+
+// A half-open box (left <= x < right, top <= y < bottom) in 64 bits, so that shifting it by any
+// stored coordinate cannot overflow.
+struct PointBox {
+    long long left;
+    long long top;
+    long long right;
+    long long bottom;
+
+    bool Holds(CPoint p) const { return left <= p.x && p.x < right && top <= p.y && p.y < bottom; }
+    PointBox Shifted(int dx, int dy) const {
+        return {left - dx, top - dy, right - dx, bottom - dy};
+    }
+};
+
+// GetAbsPos of a connection end, inline: the walk over every connection of a page spends its
+// time here.
+CPoint EndPosition(const CVertex* point) {
+    const CComponent* owner = point->component;
+    if (owner == nullptr) {
+        return point->pos;
+    }
+    return {owner->pos.left + point->pos.x, owner->pos.top + point->pos.y};
 }
 
 } // namespace
@@ -18,25 +44,26 @@ CVertex* COrvCtrl::HitTestPoint(CPoint client, bool skipFixed, const CVertex* ex
     }
     CPoint m = ClientToPage(client);
     // Half-open box of 20 units around the mouse.
-    auto inBox = [m](CPoint p) {
-        return m.x - 10 <= p.x && p.x < m.x + 10 && m.y - 10 <= p.y && p.y < m.y + 10;
-    };
-    for (CComponent* component : page->components) {
+    const PointBox box{m.x - 10LL, m.y - 10LL, m.x + 10LL, m.y + 10LL};
+    for (const CComponent* component : page->components) {
         if (SkippedType(component, skipFixed)) {
             continue;
         }
+        // The box in the component's pin offsets: a pin lies at the corner plus its offset, so
+        // each pin costs two comparisons of its stored offset.
+        const PointBox offsets = box.Shifted(component->pos.left, component->pos.top);
         for (CConnectionPoint* pin : component->pins) {
             if (pin == excluded) {
                 continue;
             }
             ORV_CHECK(pin->component != nullptr, "ERR506");
-            if (inBox(component->PinToPage(pin))) {
+            if (offsets.Holds(pin->pos)) {
                 return pin;
             }
         }
     }
     for (CVertex* vertex : page->vertices) {
-        if (vertex != excluded && inBox(vertex->pos)) {
+        if (vertex != excluded && box.Holds(vertex->pos)) {
             return vertex;
         }
     }
@@ -49,8 +76,14 @@ CConnection* COrvCtrl::HitTestConnection(CPoint client) const {
     }
     CPoint m = ClientToPage(client);
     for (CConnection* connection : page->connections) {
-        CPoint a = connection->id1->GetAbsPos();
-        CPoint b = connection->id2->GetAbsPos();
+        CPoint a = EndPosition(connection->id1);
+        CPoint b = EndPosition(connection->id2);
+        // A hit lies within sqrt(60) of a foot between the ends, so within 8 of the box of the
+        // ends: anything farther is passed over before the exact test.
+        if (m.x < std::min(a.x, b.x) - 8LL || m.x > std::max(a.x, b.x) + 8LL ||
+            m.y < std::min(a.y, b.y) - 8LL || m.y > std::max(a.y, b.y) + 8LL) {
+            continue;
+        }
         // 64-bit integers: squared lengths of stored coordinates do not fit in 32 bits.
         long long dx = static_cast<long long>(b.x) - a.x;
         long long dy = static_cast<long long>(b.y) - a.y;
@@ -84,11 +117,20 @@ CComponent* COrvCtrl::HitTestComponent(CPoint client, bool skipFixed, int* part)
     CPoint m = ClientToPage(client);
     long long x = m.x;
     long long y = m.y;
+    // An edge of any component wins over the inside of every component, so one walk looks for
+    // the first edge and remembers the first inside for when no edge is hit.
+    CComponent* firstInside = nullptr;
     for (CComponent* component : page->components) {
+        const CRect& r = component->pos;
+        // Every edge band and the inside lie within the box grown by c (taken in order, so that
+        // this holds for a box stored inside out as well).
+        if (x < std::min(r.left, r.right) - c || x > std::max(r.left, r.right) + c ||
+            y < std::min(r.top, r.bottom) - c || y > std::max(r.top, r.bottom) + c) {
+            continue;
+        }
         if (SkippedType(component, skipFixed)) {
             continue;
         }
-        const CRect& r = component->pos;
         int edge = -1;
         bool withinHeight = r.top <= y && y <= r.bottom;
         bool withinWidth = r.left <= x && x <= r.right;
@@ -107,20 +149,14 @@ CComponent* COrvCtrl::HitTestComponent(CPoint client, bool skipFixed, int* part)
             }
             return component;
         }
-    }
-    for (CComponent* component : page->components) {
-        if (SkippedType(component, skipFixed)) {
-            continue;
-        }
-        const CRect& r = component->pos;
-        if (r.left <= x && x < r.right && r.top <= y && y < r.bottom) {
-            if (part != nullptr) {
-                *part = HIT_INSIDE;
-            }
-            return component;
+        if (firstInside == nullptr && r.left <= x && x < r.right && r.top <= y && y < r.bottom) {
+            firstInside = component;
         }
     }
-    return nullptr;
+    if (firstInside != nullptr && part != nullptr) {
+        *part = HIT_INSIDE;
+    }
+    return firstInside;
 }
 
 void COrvCtrl::AttachPinToBorder(CComponent* q, CConnectionPoint* p, CPoint client) const {

@@ -13,6 +13,11 @@ int Saturate(long long value) {
     return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
+// Half the size of a selected pin's circle: the large one where the type draws connection dots.
+int PinMarkSize(const CComponent* component) {
+    return component->type != nullptr && component->type->connectionDot ? 10 : 4;
+}
+
 } // namespace
 
 BackgroundPaint COrvCtrl::EraseBackground() {
@@ -69,9 +74,18 @@ SelectionMarks COrvCtrl::BuildSelectionMarks() const {
     if (page == nullptr) {
         return marks;
     }
+    // The frames and the pin circles come from one walk over the components; the pin circles
+    // are drawn after those of the free vertices, so they wait in their own list until then.
+    std::vector<RedCircle> pinCircles;
     for (const CComponent* component : page->components) {
         if (component->selected) {
             AddSelectionFrame(PageRectToClient(component->pos), marks.bands);
+        }
+        for (const CConnectionPoint* pin : component->pins) {
+            if (pin->selected) {
+                pinCircles.push_back(
+                    {PageToClient(component->PinToPage(pin)), PinMarkSize(component)});
+            }
         }
     }
     for (const CConnection* connection : page->connections) {
@@ -85,13 +99,6 @@ SelectionMarks COrvCtrl::BuildSelectionMarks() const {
             marks.circles.push_back({PageToClient(vertex->pos), 10});
         }
     }
-    for (const CComponent* component : page->components) {
-        int halfSize = component->type != nullptr && component->type->connectionDot ? 10 : 4;
-        for (const CConnectionPoint* pin : component->pins) {
-            if (pin->selected) {
-                marks.circles.push_back({PageToClient(component->PinToPage(pin)), halfSize});
-            }
-        }
-    }
+    marks.circles.insert(marks.circles.end(), pinCircles.begin(), pinCircles.end());
     return marks;
 }

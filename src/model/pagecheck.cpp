@@ -11,9 +11,11 @@
 #include "persist/componentlibrary.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <map>
 #include <utility>
+#include <vector>
 
 std::string FormatCheckReport(const CheckCounters& counters) {
     return FormatText("Found :\r\n%d colinear or overlap connections\r\n%d zero-length "
@@ -27,33 +29,108 @@ std::string FormatCheckReport(const CheckCounters& counters) {
 
 namespace {
 
-// The horizontal or the vertical connections met so far that overlap none before them, ordered
-// by their line and then by their lower end. They are disjoint on each line, so only the two
-// neighbours of a new segment can overlap it. A balanced tree keeps each test O(log n).
-class CSegmentsOnLines {
+// The segments met so far on one line that overlap none before them, by their lower end. They
+// are disjoint, so only the two neighbours of a new segment can overlap it. Most lines hold a
+// few segments, kept in a sorted array; a line that gathers many moves them into a balanced tree,
+// so that each test stays O(log n) however the page is drawn.
+class CSegmentsOnLine {
   public:
-    // True when the segment from lo to hi (lo < hi) on line overlaps a kept one; otherwise it
-    // is kept. Segments that only touch end to end do not overlap.
-    bool OverlapsOrKeep(int line, int lo, int hi) {
-        // The first segment that lies after the new one: a later line, or a lower end above lo.
-        auto after = segments.upper_bound({line, lo});
-        if (after != segments.end() && after->first.first == line && after->first.second < hi) {
+    // True when the segment from lo to hi (lo < hi) overlaps a kept one; otherwise it is kept.
+    // Segments that only touch end to end do not overlap.
+    bool OverlapsOrKeep(int lo, int hi) {
+        if (!tree.empty()) {
+            return OverlapsOrKeep(tree, lo, hi);
+        }
+        bool overlaps = OverlapsOrKeep(array, lo, hi);
+        if (array.size() > kLargestArray) {
+            tree.insert(array.begin(), array.end());
+            array.clear();
+        }
+        return overlaps;
+    }
+    void Clear() {
+        array.clear();
+        tree.clear();
+    }
+
+    static constexpr size_t kLargestArray = 32;
+
+  private:
+    using SegmentArray = std::vector<std::pair<int, int>>;
+    using SegmentTree = std::map<int, int>;
+
+    // after is the first kept segment that lies after the new one: a lower end above lo.
+    template <class Kept>
+    static bool Overlaps(const Kept& kept, typename Kept::iterator after, int lo, int hi) {
+        return (after != kept.end() && after->first < hi) ||
+               (after != kept.begin() && std::prev(after)->second > lo);
+    }
+    static bool OverlapsOrKeep(SegmentArray& kept, int lo, int hi) {
+        auto after = std::upper_bound(kept.begin(), kept.end(), lo,
+                                      [](int x, const auto& segment) { return x < segment.first; });
+        if (Overlaps(kept, after, lo, hi)) {
             return true;
         }
-        if (after != segments.begin()) {
-            auto before = std::prev(after);
-            if (before->first.first == line && before->second > lo) {
-                return true;
-            }
+        kept.insert(after, {lo, hi});
+        return false;
+    }
+    static bool OverlapsOrKeep(SegmentTree& kept, int lo, int hi) {
+        auto after = kept.upper_bound(lo);
+        if (Overlaps(kept, after, lo, hi)) {
+            return true;
         }
-        segments.emplace_hint(after, std::make_pair(line, lo), hi);
+        kept.emplace_hint(after, lo, hi);
         return false;
     }
 
-  private:
-    // (line, lower end) -> upper end
-    std::map<std::pair<int, int>, int> segments;
+    // lower end -> upper end
+    SegmentArray array;
+    SegmentTree tree;
 };
+
+// A connection as the overlap test sees it, in the order of the page's list.
+struct CSegmentEntry {
+    enum Shape : unsigned char { ZERO_LENGTH, VERTICAL, HORIZONTAL, SLANTED };
+    CConnection* connection;
+    // The x of a vertical segment or the y of a horizontal one, and its span along that line.
+    int line;
+    int lo;
+    int hi;
+    Shape shape;
+    bool overlaps;
+};
+
+// A horizontal or vertical segment with its line as an unsigned key (the order of the signed
+// line) and its place among the entries.
+struct CLineSegment {
+    uint32_t line;
+    uint32_t entry;
+    int lo;
+    int hi;
+};
+
+uint32_t LineKey(int line) {
+    return static_cast<uint32_t>(line) ^ 0x80000000u;
+}
+
+// A stable sort by line, one byte at a time from the lowest: the segments of a line keep their
+// list order, and the cost is linear in their number.
+void SortByLine(std::vector<CLineSegment>& segments) {
+    std::vector<CLineSegment> sorted(segments.size());
+    for (int shift = 0; shift < 32; shift += 8) {
+        size_t starts[257] = {};
+        for (const CLineSegment& segment : segments) {
+            starts[((segment.line >> shift) & 0xFF) + 1] += 1;
+        }
+        for (int digit = 0; digit < 256; ++digit) {
+            starts[digit + 1] += starts[digit];
+        }
+        for (const CLineSegment& segment : segments) {
+            sorted[starts[(segment.line >> shift) & 0xFF]++] = segment;
+        }
+        segments.swap(sorted);
+    }
+}
 
 class CPageChecker {
   public:
@@ -63,10 +140,8 @@ class CPageChecker {
     void Run() {
         page.ClearSelection();
         CheckConnections();
-        FillSlots();
         CheckVertices();
         CheckComponents();
-        CheckTexts();
     }
 
   private:
@@ -76,32 +151,78 @@ class CPageChecker {
         }
     }
 
+    // The connection faults, and the vertices' scratch slots filled on the same walk. A
+    // connection overlaps when it overlaps one earlier on its line that overlaps none before
+    // it. Each line depends only on its own segments, so the segments are taken line by line,
+    // in list order within a line: what is kept stays small and close at hand, where one tree
+    // of the whole page sent every test through memory far apart. The findings are then
+    // counted and reported in list order.
     void CheckConnections() {
-        CSegmentsOnLines vertical;
-        CSegmentsOnLines horizontal;
+        for (CVertex* vertex : page.vertices) {
+            vertex->firstConnection = nullptr;
+            vertex->secondConnection = nullptr;
+        }
+        std::vector<CSegmentEntry> entries;
+        entries.reserve(page.connections.size());
         for (CConnection* connection : page.connections) {
-            CPoint p1 = connection->id1->GetAbsPos();
-            CPoint p2 = connection->id2->GetAbsPos();
-            bool overlaps = false;
-            if (p1 == p2) {
+            TakeSlot(connection->id1, connection);
+            TakeSlot(connection->id2, connection);
+            entries.push_back(Entry(connection));
+        }
+        FindOverlaps(entries, CSegmentEntry::VERTICAL);
+        FindOverlaps(entries, CSegmentEntry::HORIZONTAL);
+        for (const CSegmentEntry& entry : entries) {
+            CConnection* connection = entry.connection;
+            if (entry.shape == CSegmentEntry::ZERO_LENGTH) {
                 counters.zeroLength += 1;
                 connection->id1->selected = 1;
                 connection->id2->selected = 1;
                 Report({FINDING_ZERO_LENGTH, nullptr, nullptr, nullptr, connection});
-                continue;
-            }
-            if (p1.x == p2.x) {
-                overlaps =
-                    vertical.OverlapsOrKeep(p1.x, std::min(p1.y, p2.y), std::max(p1.y, p2.y));
-            } else if (p1.y == p2.y) {
-                overlaps =
-                    horizontal.OverlapsOrKeep(p1.y, std::min(p1.x, p2.x), std::max(p1.x, p2.x));
-            }
-            if (overlaps) {
+            } else if (entry.overlaps) {
                 counters.overlapping += 1;
                 connection->selected = 1;
                 Report({FINDING_OVERLAPPING, nullptr, nullptr, nullptr, connection});
             }
+        }
+    }
+
+    static CSegmentEntry Entry(CConnection* connection) {
+        CPoint p1 = connection->id1->GetAbsPos();
+        CPoint p2 = connection->id2->GetAbsPos();
+        if (p1 == p2) {
+            return {connection, 0, 0, 0, CSegmentEntry::ZERO_LENGTH, false};
+        }
+        if (p1.x == p2.x) {
+            return Span(connection, CSegmentEntry::VERTICAL, p1.x, p1.y, p2.y);
+        }
+        if (p1.y == p2.y) {
+            return Span(connection, CSegmentEntry::HORIZONTAL, p1.y, p1.x, p2.x);
+        }
+        return {connection, 0, 0, 0, CSegmentEntry::SLANTED, false};
+    }
+
+    static CSegmentEntry Span(CConnection* connection, CSegmentEntry::Shape shape, int line, int a,
+                              int b) {
+        return {connection, line, std::min(a, b), std::max(a, b), shape, false};
+    }
+
+    static void FindOverlaps(std::vector<CSegmentEntry>& entries, CSegmentEntry::Shape shape) {
+        std::vector<CLineSegment> segments;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const CSegmentEntry& entry = entries[i];
+            if (entry.shape == shape) {
+                segments.push_back(
+                    {LineKey(entry.line), static_cast<uint32_t>(i), entry.lo, entry.hi});
+            }
+        }
+        SortByLine(segments);
+        CSegmentsOnLine kept;
+        for (size_t k = 0; k < segments.size(); ++k) {
+            const CLineSegment& segment = segments[k];
+            if (k > 0 && segment.line != segments[k - 1].line) {
+                kept.Clear();
+            }
+            entries[segment.entry].overlaps = kept.OverlapsOrKeep(segment.lo, segment.hi);
         }
     }
 
@@ -113,17 +234,6 @@ class CPageChecker {
             point->firstConnection = connection;
         } else if (point->secondConnection == nullptr) {
             point->secondConnection = connection;
-        }
-    }
-
-    void FillSlots() {
-        for (CVertex* vertex : page.vertices) {
-            vertex->firstConnection = nullptr;
-            vertex->secondConnection = nullptr;
-        }
-        for (CConnection* connection : page.connections) {
-            TakeSlot(connection->id1, connection);
-            TakeSlot(connection->id2, connection);
         }
     }
 
@@ -150,6 +260,9 @@ class CPageChecker {
         }
     }
 
+    // The placement and the texts of every component, on one walk. The text findings are
+    // counted and reported after all placement findings, as their own pass would: they wait in
+    // a list meanwhile.
     void CheckComponents() {
         CRect area = page.GetPageRect();
         for (CComponent* component : page.components) {
@@ -168,48 +281,51 @@ class CPageChecker {
                     Report({FINDING_UNCONNECTED_PIN, component, pin, nullptr, nullptr});
                 }
             }
+            CheckTexts(component);
+        }
+        for (const TextFinding& error : textErrors) {
+            error.component->selected = 1;
+            if (error.pin != nullptr) {
+                error.pin->selected = 1;
+            }
+            counters.textErrors += 1;
+            Report(
+                {FINDING_TEXT_ERROR, error.component, error.pin, nullptr, nullptr, error.detail});
         }
     }
 
     void TextError(CComponent* component, CConnectionPoint* pin, const char* detail) {
-        component->selected = 1;
-        if (pin != nullptr) {
-            pin->selected = 1;
-        }
-        counters.textErrors += 1;
-        Report({FINDING_TEXT_ERROR, component, pin, nullptr, nullptr, detail});
+        textErrors.push_back({component, pin, detail});
     }
 
-    void CheckTexts() {
-        for (CComponent* component : page.components) {
-            const CComponentType* type = component->type;
-            if (type->fixedConnection && component->pins.empty()) {
-                continue;
-            }
-            // A plain type is drawn from its texts, so every text is needed; a type with an
-            // image or a drawing shows itself, and only its title is wanted.
-            bool plain = !type->HasImage() && type->drawing.empty();
-            if (plain) {
-                if (component->innerText.empty() || component->outerText.empty()) {
-                    TextError(component, nullptr, "inner text or title missing");
-                }
-                for (CConnectionPoint* pin : component->pins) {
-                    if (pin->innerText.empty() || pin->outerText.empty()) {
-                        TextError(component, pin, "pin text missing");
-                    }
-                }
-                continue;
-            }
-            if (!component->innerText.empty()) {
-                TextError(component, nullptr, "inner text not wanted");
-            }
-            if (component->outerText.empty() && !component->NoTitle) {
-                TextError(component, nullptr, "title missing");
+    void CheckTexts(CComponent* component) {
+        const CComponentType* type = component->type;
+        if (type->fixedConnection && component->pins.empty()) {
+            return;
+        }
+        // A plain type is drawn from its texts, so every text is needed; a type with an image
+        // or a drawing shows itself, and only its title is wanted.
+        bool plain = !type->HasImage() && type->drawing.empty();
+        if (plain) {
+            if (component->innerText.empty() || component->outerText.empty()) {
+                TextError(component, nullptr, "inner text or title missing");
             }
             for (CConnectionPoint* pin : component->pins) {
-                if (!pin->innerText.empty() || !pin->outerText.empty()) {
-                    TextError(component, pin, "pin text not wanted");
+                if (pin->innerText.empty() || pin->outerText.empty()) {
+                    TextError(component, pin, "pin text missing");
                 }
+            }
+            return;
+        }
+        if (!component->innerText.empty()) {
+            TextError(component, nullptr, "inner text not wanted");
+        }
+        if (component->outerText.empty() && !component->NoTitle) {
+            TextError(component, nullptr, "title missing");
+        }
+        for (CConnectionPoint* pin : component->pins) {
+            if (!pin->innerText.empty() || !pin->outerText.empty()) {
+                TextError(component, pin, "pin text not wanted");
             }
         }
     }
@@ -217,6 +333,12 @@ class CPageChecker {
     CPage& page;
     CheckCounters& counters;
     CheckListener* listener;
+    struct TextFinding {
+        CComponent* component;
+        CConnectionPoint* pin;
+        const char* detail;
+    };
+    std::vector<TextFinding> textErrors;
 };
 
 } // namespace

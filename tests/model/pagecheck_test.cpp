@@ -339,4 +339,26 @@ TEST_F(CheckTest, OverlapsMatchTheSortedArrayOnRandomPages) {
     EXPECT_GT(total, 300);
 }
 
+TEST_F(CheckTest, OverlapsOnCrowdedLinesMatchTheSortedArray) {
+    // One vertical and one horizontal line carrying many more kept segments than a few dozen, so
+    // that the check's bookkeeping of a long line is exercised past any small-line shortcut;
+    // short segments at random places touch, nest and overlap all along.
+    SeededChooser choose(7);
+    for (int i = 0; i < 400; ++i) {
+        int lo = 5 * choose.Below(400);
+        int length = 5 * (1 + choose.Below(3));
+        Wire({0, lo}, {0, lo + length});
+        Wire({lo + length, -50}, {lo, -50}); // ends given right to left
+    }
+    std::set<const CConnection*> expected;
+    int count = ReferenceOverlaps(page, expected);
+    CheckCounters counters = Run();
+    EXPECT_EQ(counters.overlapping, count);
+    std::vector<const CConnection*> selected = SelectedConnections();
+    EXPECT_EQ(std::set<const CConnection*>(selected.begin(), selected.end()), expected);
+    // Both lines keep well over a hundred segments, and many overlap.
+    EXPECT_GT(800 - count, 200);
+    EXPECT_GT(count, 200);
+}
+
 } // namespace
