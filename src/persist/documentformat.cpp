@@ -365,17 +365,9 @@ bool ReadPage(CPage& page, const CXmlNode* element, std::string* problem) {
     return ok;
 }
 
-bool ReadDocument(CDiagram& diagram, CInputStream& in) {
-    CXmlReader reader;
-    if (!reader.Parse(in)) {
-        ShowMessage("Not conformant xml file or IO error\n");
-        return false;
-    }
-    const CXmlNode* root = reader.GetRoot();
-    if (root == nullptr) {
-        ShowMessage("The document cannot be loaded: the file holds no element\n");
-        return false;
-    }
+namespace {
+
+bool ReadDocumentAttributes(CDiagram& diagram, const CXmlNode* root) {
     std::string problem;
     diagram.version = GetString(root, "version", "");
     diagram.fontname = GetString(root, "fontname", "");
@@ -387,17 +379,52 @@ bool ReadDocument(CDiagram& diagram, CInputStream& in) {
             FormatText("The document cannot be loaded: the document's %s\n", problem.c_str()));
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool ReadDocument(CDiagram& diagram, CInputStream& in) {
+    CXmlReader reader;
+    // Each page is read as soon as the reader has it, and its part of the tree is then
+    // dropped: a large document is never held twice, as text tree and as model.
+    bool attributesRead = false;
+    bool refused = false;
     int number = 0;
-    for (const CXmlNode* child = root->firstChild; child != nullptr; child = child->next) {
+    reader.SetElementHandler(1, [&](CXmlNode* element) {
+        if (!attributesRead) {
+            attributesRead = true;
+            if (!ReadDocumentAttributes(diagram, reader.GetRoot())) {
+                refused = true;
+                return false;
+            }
+        }
         ++number;
+        std::string problem;
         auto page = std::make_unique<CPage>(&diagram);
-        if (!ReadPage(*page, child, &problem)) {
+        if (!ReadPage(*page, element, &problem)) {
             ShowMessage(FormatText("The document cannot be loaded: page %d \"%s\": %s\n", number,
-                                   GetString(child, "name", ""), problem.c_str()));
-            diagram.RemoveAllPages();
+                                   GetString(element, "name", ""), problem.c_str()));
+            refused = true;
             return false;
         }
         diagram.pages.push_back(page.release());
+        return true;
+    });
+    if (!reader.Parse(in)) {
+        if (!refused) {
+            ShowMessage("Not conformant xml file or IO error\n");
+        }
+        diagram.RemoveAllPages();
+        return false;
+    }
+    const CXmlNode* root = reader.GetRoot();
+    if (root == nullptr) {
+        ShowMessage("The document cannot be loaded: the file holds no element\n");
+        return false;
+    }
+    if (!attributesRead && !ReadDocumentAttributes(diagram, root)) {
+        return false;
     }
     return true;
 }

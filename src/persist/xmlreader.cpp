@@ -97,38 +97,76 @@ class CXmlReader::Arena {
     }
 
     void Release() {
-        while (block != nullptr) {
-            Block* previous = block->previous;
-            std::free(block);
-            block = previous;
-        }
+        FreeChain(block);
+        FreeChain(spare);
+        block = spare = nullptr;
         used = capacity = 0;
         nextSize = firstBlockSize;
+    }
+
+    // A place in the arena that a later ReleaseTo returns to.
+    struct Mark {
+        void* block;
+        size_t used;
+    };
+    Mark GetMark() const { return {block, used}; }
+
+    // Gives back everything allocated since the mark. The blocks are kept and handed out again,
+    // so a reader that hands each finished element to its caller reuses warm memory.
+    void ReleaseTo(Mark mark) {
+        while (block != mark.block) {
+            Block* previous = block->previous;
+            block->previous = spare;
+            spare = block;
+            block = previous;
+        }
+        used = mark.used;
+        capacity = block != nullptr ? block->capacity : 0;
     }
 
   private:
     struct Block {
         Block* previous;
+        size_t capacity;
         alignas(alignof(std::max_align_t)) char bytes[1];
     };
     static constexpr size_t firstBlockSize = 8192;
     static constexpr size_t largestBlockSize = size_t{8} << 20;
 
-    void NewBlock(size_t atLeast) {
-        size_t size = std::max(nextSize, atLeast);
-        void* memory = std::malloc(offsetof(Block, bytes) + size);
-        if (memory == nullptr) {
-            throw std::bad_alloc();
+    static void FreeChain(Block* chain) {
+        while (chain != nullptr) {
+            Block* previous = chain->previous;
+            std::free(chain);
+            chain = previous;
         }
-        Block* fresh = static_cast<Block*>(memory);
+    }
+
+    void NewBlock(size_t atLeast) {
+        Block** link = &spare;
+        while (*link != nullptr && (*link)->capacity < atLeast) {
+            link = &(*link)->previous;
+        }
+        Block* fresh = *link;
+        if (fresh != nullptr) {
+            *link = fresh->previous;
+        } else {
+            size_t size = std::max(nextSize, atLeast);
+            void* memory = std::malloc(offsetof(Block, bytes) + size);
+            if (memory == nullptr) {
+                throw std::bad_alloc();
+            }
+            fresh = static_cast<Block*>(memory);
+            fresh->capacity = size;
+            nextSize = std::min(nextSize * 2, largestBlockSize);
+        }
         fresh->previous = block;
         block = fresh;
         used = 0;
-        capacity = size;
-        nextSize = std::min(nextSize * 2, largestBlockSize);
+        capacity = fresh->capacity;
     }
 
     Block* block = nullptr;
+    Block* spare = nullptr; // released blocks, ready to be used again
     size_t used = 0;
     size_t capacity = 0;
     size_t nextSize = firstBlockSize;
@@ -141,6 +179,11 @@ CXmlReader::CXmlReader() : ring(new char[ringSize + mirrorSize]), arena(std::mak
 
 CXmlReader::~CXmlReader() {
     delete[] ring;
+}
+
+void CXmlReader::SetElementHandler(int depth, ElementHandler elementHandler) {
+    handlerDepth = depth;
+    handler = std::move(elementHandler);
 }
 
 void CXmlReader::Clear() {
@@ -589,6 +632,8 @@ bool CXmlReader::ParseElements(CXmlNode** link, int depth) {
         if (token.length > 0 && token.text[0] == '/') {
             return true; // an end tag closes this level, whatever its name
         }
+        bool handedOver = handler && depth == handlerDepth;
+        Arena::Mark mark = arena->GetMark();
         if (rememberedTags.size() <= static_cast<size_t>(depth)) {
             rememberedTags.resize(static_cast<size_t>(depth) + 1);
             rememberedNames.resize(static_cast<size_t>(depth) + 1);
@@ -675,6 +720,18 @@ bool CXmlReader::ParseElements(CXmlNode** link, int depth) {
         *link = node;
         if (!selfClosed && !ParseElements(&node->firstChild, depth + 1)) {
             return false;
+        }
+        if (handedOver) {
+            // The caller takes what it needs from the element; then the element leaves the tree
+            // and its memory is used for the next one.
+            if (!handler(node)) {
+                return false;
+            }
+            *link = nullptr;
+            arena->ReleaseTo(mark);
+            rememberedTags.resize(static_cast<size_t>(depth));
+            rememberedNames.resize(static_cast<size_t>(depth));
+            continue;
         }
         link = &node->next;
     }

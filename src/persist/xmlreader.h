@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,13 @@ class CXmlReader {
     ~CXmlReader();
     CXmlReader(const CXmlReader&) = delete;
     CXmlReader& operator=(const CXmlReader&) = delete;
+
+    // Called with each element at the given depth (0 for top-level elements, 1 for their
+    // children) as soon as it is complete, children included. The element then leaves the tree
+    // and its memory is reused, so a large document never has to be held whole. A handler that
+    // returns false ends the parse as a failure; it has told the user why.
+    using ElementHandler = std::function<bool(CXmlNode* element)>;
+    void SetElementHandler(int depth, ElementHandler elementHandler);
 
     // 1 on success, 0 on failure (the message has been shown). Starts from scratch each time.
     int Parse(CInputStream& stream);
@@ -106,6 +114,8 @@ class CXmlReader {
     CXmlNode* root = nullptr;
     std::unique_ptr<Arena> arena;
     std::vector<const char*> pendingAttributes;
+    ElementHandler handler;
+    int handlerDepth = -1;
     std::vector<RememberedString> rememberedTags;               // by depth
     std::vector<std::vector<RememberedString>> rememberedNames; // by depth and position
 };

@@ -226,6 +226,41 @@ TEST(XmlReader, EachParseStartsAfresh) {
     EXPECT_EQ(reader.GetRoot(), nullptr);
 }
 
+// Elements handed over as they complete: each arrives whole, in order, and leaves the tree; the
+// memory they used is reused, which must not disturb the later ones.
+TEST(XmlReader, HandsOverCompletedElementsAndDropsThem) {
+    std::string text = "<doc v=\"1\">\r\n";
+    for (int i = 0; i < 400; ++i) {
+        text += "<page n=" + std::to_string(i) + "><item a=\"" + std::string(i % 50, 'x') +
+                "\"/><item b=" + std::to_string(i) + "/></page>\r\n";
+    }
+    text += "<tail/>\r\n</doc>\r\n";
+    CXmlReader reader;
+    std::vector<std::string> seen;
+    reader.SetElementHandler(1, [&](CXmlNode* element) {
+        seen.push_back(Dump(element));
+        return true;
+    });
+    CStringInputStream stream(text);
+    MessageRecorder recorder;
+    ASSERT_EQ(reader.Parse(stream), 1);
+    ASSERT_EQ(seen.size(), 401u);
+    for (int i = 0; i < 400; ++i) {
+        ASSERT_EQ(seen[i], "page(n=" + std::to_string(i) + ")[item(a=" + std::string(i % 50, 'x') +
+                               ") item(b=" + std::to_string(i) + ")]");
+    }
+    EXPECT_EQ(seen[400], "tail");
+    EXPECT_EQ(Dump(reader.GetRoot()), "doc(v=1)");
+
+    // A handler that refuses ends the parse; the reader adds no message of its own.
+    int calls = 0;
+    reader.SetElementHandler(1, [&](CXmlNode*) { return ++calls < 3; });
+    CStringInputStream again(text);
+    EXPECT_EQ(reader.Parse(again), 0);
+    EXPECT_EQ(calls, 3);
+    EXPECT_TRUE(recorder.Messages().empty());
+}
+
 class XmlLookups : public ::testing::Test {
   protected:
     void SetUp() override {
