@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -74,31 +76,49 @@ SelectionMarks COrvCtrl::BuildSelectionMarks() const {
     if (page == nullptr) {
         return marks;
     }
-    // The frames and the pin circles come from one walk over the components; the pin circles
-    // are drawn after those of the free vertices, so they wait in their own list until then.
-    std::vector<RedCircle> pinCircles;
+    // The walks over the page only gather what is selected: they call nothing, so that they run
+    // at the pace of memory. One walk over the components serves the frames and the pin
+    // circles; the pin circles are drawn after those of the free vertices.
+    std::vector<const CComponent*> components;
+    std::vector<std::pair<const CComponent*, const CConnectionPoint*>> pins;
     for (const CComponent* component : page->components) {
         if (component->selected) {
-            AddSelectionFrame(PageRectToClient(component->pos), marks.bands);
+            components.push_back(component);
         }
         for (const CConnectionPoint* pin : component->pins) {
             if (pin->selected) {
-                pinCircles.push_back(
-                    {PageToClient(component->PinToPage(pin)), PinMarkSize(component)});
+                pins.emplace_back(component, pin);
             }
         }
     }
+    std::vector<const CConnection*> connections;
     for (const CConnection* connection : page->connections) {
         if (connection->selected) {
-            marks.lines.push_back({PageToClient(connection->id1->GetAbsPos()),
-                                   PageToClient(connection->id2->GetAbsPos())});
+            connections.push_back(connection);
         }
     }
+    std::vector<const CVertex*> vertices;
     for (const CVertex* vertex : page->vertices) {
         if (vertex->selected) {
-            marks.circles.push_back({PageToClient(vertex->pos), 10});
+            vertices.push_back(vertex);
         }
     }
-    marks.circles.insert(marks.circles.end(), pinCircles.begin(), pinCircles.end());
+
+    marks.bands.reserve(4 * components.size());
+    for (const CComponent* component : components) {
+        AddSelectionFrame(PageRectToClient(component->pos), marks.bands);
+    }
+    marks.lines.reserve(connections.size());
+    for (const CConnection* connection : connections) {
+        marks.lines.push_back({PageToClient(connection->id1->GetAbsPos()),
+                               PageToClient(connection->id2->GetAbsPos())});
+    }
+    marks.circles.reserve(vertices.size() + pins.size());
+    for (const CVertex* vertex : vertices) {
+        marks.circles.push_back({PageToClient(vertex->pos), 10});
+    }
+    for (auto [component, pin] : pins) {
+        marks.circles.push_back({PageToClient(component->PinToPage(pin)), PinMarkSize(component)});
+    }
     return marks;
 }
