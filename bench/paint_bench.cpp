@@ -126,6 +126,11 @@ void Paint(benchmark::State& state, bool zoomedOut) {
         benchmark::DoNotOptimize(image.constBits());
     }
     state.counters["scale"] = ctrl.scale;
+    // ORV_PAINT_DUMP names a folder to keep the last picture in, to compare two builds' paints.
+    QString dump = qEnvironmentVariable("ORV_PAINT_DUMP");
+    if (!dump.isEmpty()) {
+        image.save(dump + (zoomedOut ? "/zoomed-out.png" : "/default-zoom.png"));
+    }
 }
 
 void BM_PaintDefaultZoom(benchmark::State& state) {

@@ -8,12 +8,15 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
 
 // Room around the painted area for pen widths and joins of the thin lines of a page.
 constexpr int kAreaMargin = 4;
+// Offsets below this many pixels map without the control's guards against overflow.
+constexpr double kPlainMapLimit = 1 << 29;
 
 bool OnlySpaces(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
@@ -33,6 +36,11 @@ CScreenDrawer::CScreenDrawer(const COrvCtrl& control, QPainter& device, TypeImag
     widestCharacter = metrics.maxWidth();
     averageCharacter = metrics.averageCharWidth();
     tinyText = device.font().pixelSize() < kReadableTextPixels;
+    halfWidth = control.clientRect.right / 2;
+    halfHeight = control.clientRect.bottom / 2;
+    viewCentreX = control.centreX;
+    viewCentreY = control.centreY;
+    viewScale = control.scale;
 }
 
 VisibleArea CScreenDrawer::PageArea() const {
@@ -46,6 +54,24 @@ VisibleArea CScreenDrawer::PageArea() const {
     return visible;
 }
 
+CScreenDrawer::~CScreenDrawer() {
+    FlushLines();
+}
+
+void CScreenDrawer::FlushLines() {
+    if (!pendingLines.empty()) {
+        painter.drawLines(pendingLines.data(), static_cast<int>(pendingLines.size()));
+        pendingLines.clear();
+    }
+    if (!pendingFrames.empty()) {
+        QBrush previous = painter.brush();
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRects(pendingFrames.data(), static_cast<int>(pendingFrames.size()));
+        painter.setBrush(previous);
+        pendingFrames.clear();
+    }
+}
+
 int CScreenDrawer::PathPenWidth(int penWidth, double scale) {
     if (penWidth == 0) {
         return 0;
@@ -54,6 +80,16 @@ int CScreenDrawer::PathPenWidth(int penWidth, double scale) {
 }
 
 QPoint CScreenDrawer::Map(double x, double y) const {
+    // The control's own mapping, without its guards where they cannot matter: a page point
+    // this near the window rounds to an int with room to spare.
+    double dx = (x - viewCentreX) * viewScale;
+    double dy = (y - viewCentreY) * viewScale;
+    if (std::abs(dx) < kPlainMapLimit && std::abs(dy) < kPlainMapLimit) {
+        long long px = halfWidth + static_cast<long long>(std::ceil(dx));
+        long long py = halfHeight + static_cast<long long>(std::ceil(dy));
+        return {static_cast<int>(std::clamp<long long>(px, INT_MIN, INT_MAX)),
+                static_cast<int>(std::clamp<long long>(py, INT_MIN, INT_MAX))};
+    }
     CPoint p = viewport.PageToClientD(x, y);
     return {p.x, p.y};
 }
@@ -107,11 +143,8 @@ void CScreenDrawer::FrameRect(double left, double top, double right, double bott
     QRect box = MapRect(left, top, right, bottom);
     // The outline covers the box's first column and row but not its last, as a device rectangle
     // of (left, top, right, bottom) does.
-    QBrush previous = painter.brush();
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(box.left(), box.top(), std::max(box.width() - 2, 0),
-                     std::max(box.height() - 2, 0));
-    painter.setBrush(previous);
+    pendingFrames.emplace_back(box.left(), box.top(), std::max(box.width() - 2, 0),
+                               std::max(box.height() - 2, 0));
 }
 
 void CScreenDrawer::LineTo(double x, double y) {
@@ -119,7 +152,7 @@ void CScreenDrawer::LineTo(double x, double y) {
         path.lineTo(x, y);
         ExtendPath(x, y);
     } else if (PageVisible(currentX, currentY, x, y)) {
-        painter.drawLine(Map(currentX, currentY), Map(x, y));
+        pendingLines.emplace_back(Map(currentX, currentY), Map(x, y));
     }
     currentX = x;
     currentY = y;
@@ -146,6 +179,7 @@ void CScreenDrawer::PolylineTo(const double* coordinates, int count) {
         for (int i = 0; i < count; ++i) {
             points[i + 1] = Map(coordinates[2 * i], coordinates[2 * i + 1]);
         }
+        FlushLines();
         painter.drawPolyline(points, count + 1);
     }
     currentX = coordinates[2 * count - 2];
@@ -175,6 +209,7 @@ void CScreenDrawer::PolyBezierTo(const double* coordinates, int count) {
             const double* c = coordinates + 2 * i;
             curves.cubicTo(Map(c[0], c[1]), Map(c[2], c[3]), Map(c[4], c[5]));
         }
+        FlushLines();
         QBrush previous = painter.brush();
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(curves);
@@ -216,9 +251,10 @@ void CScreenDrawer::Text(double x, double y, const std::string& text, int direct
         TextStart start = PlaceText(x, y, direction, hAlign, vAlign, tw, th, th / 2);
         QPoint from = Map(start.x, start.y);
         QPoint to = direction == 0 ? Map(start.x + tw, start.y) : Map(start.x, start.y - tw);
-        painter.drawLine(from, to);
+        pendingLines.emplace_back(from, to);
         return;
     }
+    FlushLines();
     QString shown = ToQString(text);
     double tw = metrics.horizontalAdvance(shown) / scale;
     // The start is the top-left corner of the text cell as it reads: for upward text, the
@@ -244,6 +280,7 @@ void CScreenDrawer::FillCircle(double cx, double cy, double r) {
     }
     if (PageVisible(cx - r, cy - r, cx + r, cy + r)) {
         QRect box = MapRect(cx - r, cy - r, cx + r, cy + r);
+        FlushLines();
         painter.drawEllipse(box.left(), box.top(), std::max(box.width() - 2, 0),
                             std::max(box.height() - 2, 0));
     }
@@ -258,6 +295,7 @@ void CScreenDrawer::FrameCircle(double cx, double cy, double r) {
         return;
     }
     QRect box = MapRect(cx - r, cy - r, cx + r, cy + r);
+    FlushLines();
     QBrush previous = painter.brush();
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(box.left(), box.top(), std::max(box.width() - 2, 0),
@@ -273,6 +311,7 @@ void CScreenDrawer::FillRect(double left, double top, double right, double botto
     if (PageVisible(left, top, right, bottom)) {
         // Pen and brush are both black: the device rectangle (left, top, right, bottom) filled.
         QRect box = MapRect(left, top, right, bottom);
+        FlushLines();
         painter.fillRect(box.left(), box.top(), box.width() - 1, box.height() - 1, painter.brush());
     }
 }
@@ -291,6 +330,7 @@ void CScreenDrawer::DrawImage(double left, double top, double right, double bott
     if (orientation == 1 || orientation == 3) {
         std::swap(dw, dh);
     }
+    FlushLines();
     QTransform previous = painter.transform();
     painter.setTransform(QTransform(turn.m11, turn.m12, turn.m21, turn.m22, turn.dx, turn.dy));
     painter.drawImage(QRectF(0, 0, static_cast<double>(dw), static_cast<double>(dh)), image);
@@ -318,8 +358,10 @@ void CScreenDrawer::PaintPath(int stroke, int fill) {
                                   pathBox.right() + reach, pathBox.bottom() + reach)) {
         return;
     }
-    // Every point to its whole device pixel, as the rest of the page is drawn.
-    QPainterPath device;
+    // Every point to its whole device pixel, as the rest of the page is drawn. The device path
+    // keeps its memory from one painted path to the next.
+    QPainterPath& device = devicePath;
+    device.clear();
     for (int i = 0; i < path.elementCount(); ++i) {
         QPainterPath::Element element = path.elementAt(i);
         QPoint p = Map(element.x, element.y);
@@ -334,8 +376,10 @@ void CScreenDrawer::PaintPath(int stroke, int fill) {
             i += 2;
         }
     }
-    QPen previous = painter.pen();
+    FlushLines();
+    QPen previous;
     if (width != 0) {
+        previous = painter.pen();
         painter.setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     }
     if (fill == 0) {
@@ -345,5 +389,7 @@ void CScreenDrawer::PaintPath(int stroke, int fill) {
     } else {
         painter.drawPath(device);
     }
-    painter.setPen(previous);
+    if (width != 0) {
+        painter.setPen(previous);
+    }
 }

@@ -4,9 +4,12 @@
 #include "render/pagerenderer.h"
 
 #include <QFontMetrics>
+#include <QLine>
 #include <QPainterPath>
 #include <QPoint>
 #include <QRect>
+
+#include <vector>
 
 class COrvCtrl;
 class QPainter;
@@ -20,7 +23,8 @@ class TypeImageCache;
 class CScreenDrawer : public CDrawer {
   public:
     CScreenDrawer(const COrvCtrl& viewport, QPainter& painter, TypeImageCache& images);
-    ~CScreenDrawer() = default;
+    // Draws the lines still waiting.
+    ~CScreenDrawer();
 
     void FrameRect(double left, double top, double right, double bottom) override;
     void LineTo(double x, double y) override;
@@ -57,6 +61,10 @@ class CScreenDrawer : public CDrawer {
     // The same test in page units, before anything is mapped.
     bool PageVisible(double left, double top, double right, double bottom) const;
     void ExtendPath(double x, double y);
+    // Thin lines and rectangle outlines wait and go to the painter together, before anything
+    // else is painted: one call for many saves the painter's set-up of each. Being all black and
+    // opaque, their order among themselves does not show.
+    void FlushLines();
     void AddToPath(const QRectF& box, bool ellipse);
 
     const COrvCtrl& viewport;
@@ -74,7 +82,16 @@ class CScreenDrawer : public CDrawer {
     QRectF pageArea;     // the same area in page units
     double currentX = 0; // the current point, in page units
     double currentY = 0;
-    QPainterPath path; // the path between BeginPath and EndPath, in page units
-    QRectF pathBox;    // the page box of the path's points
+    QPainterPath path;       // the path between BeginPath and EndPath, in page units
+    QPainterPath devicePath; // the same mapped to device pixels, when it is painted
+    QRectF pathBox;          // the page box of the path's points
     bool pathEmpty = true;
+    std::vector<QLine> pendingLines;
+    std::vector<QRect> pendingFrames; // rectangle outlines, drawn with the lines
+    // The viewport's mapping, read once: it stays the same for the whole paint.
+    int halfWidth = 0;
+    int halfHeight = 0;
+    double viewCentreX = 0;
+    double viewCentreY = 0;
+    double viewScale = 1;
 };

@@ -4,12 +4,17 @@
 #include "app/editwidget.h"
 #include "app/screendrawer.h"
 #include "app/typeimages.h"
+#include "model/component.h"
+#include "model/diagram.h"
+#include "model/page.h"
 #include "persist/componentlibrary.h"
+#include "render/pagerenderer.h"
 
 #include <QPainter>
 #include <QTest>
 
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -50,6 +55,7 @@ class ScreenDrawerTest : public QObject {
     void imagesAreStretchedAndTurned_data();
     void imagesAreStretchedAndTurned();
     void outlinesLeaveTheInsideAlone();
+    void windowShowsWhatTheWholePageWouldShow();
 
   private:
     // Draws into a 400 x 200 white image; the page origin is at its middle, one pixel per unit.
@@ -72,8 +78,11 @@ QImage ScreenDrawerTest::Draw(const std::function<void(CScreenDrawer&)>& steps) 
     painter.setFont(MakeDisplayFont({"", -20}));
     painter.setPen(QPen(Qt::black, 0));
     painter.setBrush(Qt::black);
-    CScreenDrawer drawer(widget->Ctrl(), painter, services.images);
-    steps(drawer);
+    {
+        // The drawer hands its last lines to the painter when it goes.
+        CScreenDrawer drawer(widget->Ctrl(), painter, services.images);
+        steps(drawer);
+    }
     return image;
 }
 
@@ -168,6 +177,61 @@ void ScreenDrawerTest::outlinesLeaveTheInsideAlone() {
     // A filled rectangle covers its first pixels but not its right and bottom edges.
     QCOMPARE(image.pixelColor(339, 119), QColor(Qt::black));
     QCOMPARE(image.pixelColor(340, 100), QColor(Qt::white));
+}
+
+// The editor skips what lies outside its window; whatever it skips must not have shown. Titles,
+// pin texts and drawings reach in from components beyond every edge.
+void ScreenDrawerTest::windowShowsWhatTheWholePageWouldShow() {
+    CComponentLibrary library;
+    CComponentType plain;
+    plain.name = "Plain";
+    CComponentType drawn;
+    drawn.name = "Drawn";
+    drawn.drawing = "0 0 m 1 1 l s 3 w 0 1 m 3 0 l S"; // the second stroke runs far beyond
+    CDiagram diagram(&library);
+    CPage* page = diagram.pages.front();
+    int n = 0;
+    for (int y = -260; y <= 260; y += 40) {
+        for (int x = -460; x <= 440; x += 60) {
+            auto* component = new CComponent(page);
+            component->type = n % 3 == 0 ? &drawn : &plain;
+            component->pos = {x, y, x + 20, y + 10};
+            component->orientation = n % 4;
+            component->outerText = std::string(n % 13, 'W');
+            component->title_side = static_cast<Side>(n % 4);
+            component->revertTitle = n % 5 == 0;
+            auto* pin = new CConnectionPoint(page);
+            pin->component = component;
+            pin->pos = {n % 2 == 0 ? 0 : 20, 5};
+            pin->outerText = std::string(n % 11, 'M');
+            component->pins.push_back(pin);
+            page->components.push_back(component);
+            ++n;
+        }
+    }
+    COrvCtrl& ctrl = widget->Ctrl();
+    ctrl.AttachPage(page);
+    QFont font = MakeDisplayFont({"", -20});
+
+    QImage shown(400, 200, QImage::Format_RGB32);
+    {
+        QPainter painter(&shown);
+        PaintEditor(painter, ctrl, font, services.images, SelectionStyle());
+    }
+    QImage whole(400, 200, QImage::Format_RGB32);
+    whole.fill(Qt::white); // the page covers the whole window
+    {
+        QPainter painter(&whole);
+        painter.setClipRect(0, 0, 400, 200);
+        painter.setFont(font);
+        painter.setPen(QPen(Qt::black, 0));
+        painter.setBrush(Qt::black);
+        CScreenDrawer drawer(ctrl, painter, services.images);
+        RenderPage(*page, drawer);
+    }
+    ctrl.AttachPage(nullptr);
+    QVERIFY(AnyInk(whole, whole.rect()));
+    QCOMPARE(shown, whole);
 }
 
 int RunScreenDrawerTests(int argc, char** argv) {
