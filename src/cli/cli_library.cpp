@@ -45,8 +45,7 @@ int RunLibraryCommand(const CliArguments& arguments) {
         return EXIT_USAGE;
     }
     CComponentLibrary library;
-    bool loaded = arguments.library.empty() ? library.Load() : library.Load(arguments.library);
-    if (!loaded) {
+    if (!LoadLibraryFor(arguments, library)) {
         return EXIT_BAD_INPUT;
     }
     for (const auto& type : library.types) {

@@ -12,8 +12,7 @@ int RunResaveCommand(const CliArguments& arguments) {
         return EXIT_USAGE;
     }
     CComponentLibrary library;
-    bool loaded = arguments.library.empty() ? library.Load() : library.Load(arguments.library);
-    if (!loaded) {
+    if (!LoadLibraryFor(arguments, library)) {
         return EXIT_BAD_INPUT;
     }
     CDiagram diagram(&library);

@@ -34,6 +34,11 @@ struct CliCommand {
 
 const std::vector<CliCommand>& CliCommands();
 
+class CComponentLibrary;
+// Loads the library --library names, or the one beside the executable; false (the messages
+// shown) when it could not be read.
+bool LoadLibraryFor(const CliArguments& arguments, CComponentLibrary& library);
+
 int RunLibraryCommand(const CliArguments& arguments);
 int RunXmlCommand(const CliArguments& arguments);
 int RunResaveCommand(const CliArguments& arguments);

@@ -1,5 +1,6 @@
 // orv-cli: headless access to the core for scripts and tests.
 #include "cli/commands.h"
+#include "persist/componentlibrary.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -46,6 +47,10 @@ bool CliArguments::HasOption(const std::string& name) const {
 
 bool CliArguments::HasFlag(const std::string& name) const {
     return std::find(flags.begin(), flags.end(), name) != flags.end();
+}
+
+bool LoadLibraryFor(const CliArguments& arguments, CComponentLibrary& library) {
+    return arguments.library.empty() ? library.Load() : library.Load(arguments.library);
 }
 
 namespace {

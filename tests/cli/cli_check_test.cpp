@@ -1,42 +1,15 @@
 // orv-cli check run as a process on small documents, with the bundled component library.
+#include "clirun.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 CliRun RunCheck(const std::string& arguments) {
-    std::string errPath = testing::TempDir() + "orv_check_stderr.txt";
-    std::string command =
-        std::string(ORV_BUILD_DIR) + "/orv-cli check " + arguments + " 2>" + errPath;
-    CliRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return run;
-    }
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        run.out.append(buffer, got);
-    }
-    int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = ReadFile(errPath);
-    return run;
+    return RunCli("check " + arguments);
 }
 
 std::string WriteDocument(const std::string& name, const std::string& pages) {
