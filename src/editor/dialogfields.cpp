@@ -64,3 +64,27 @@ bool CheckSizeField(int value, const char* fieldName, MessageSink& messages) {
     messages.ShowMessage(FormatText("The %s cannot be larger than %d.", fieldName, kMaxCoordinate));
     return false;
 }
+
+bool ReadSizeFields(const std::string& widthText, const std::string& heightText, int widthControl,
+                    int heightControl, int& width, int& height, int& failedControl,
+                    MessageSink& messages) {
+    if (!ParseIntegerField(heightText, height)) {
+        messages.ShowMessage(kIntegerMessage);
+        failedControl = heightControl;
+        return false;
+    }
+    if (!ParseIntegerField(widthText, width)) {
+        messages.ShowMessage(kIntegerMessage);
+        failedControl = widthControl;
+        return false;
+    }
+    if (!CheckSizeField(height, "height", messages)) {
+        failedControl = heightControl;
+        return false;
+    }
+    if (!CheckSizeField(width, "width", messages)) {
+        failedControl = widthControl;
+        return false;
+    }
+    return true;
+}

@@ -17,3 +17,10 @@ bool CheckStorableField(const std::string& text, const char* fieldName, MessageS
 
 // Sizes the document can store: larger ones are refused with a message naming the field.
 bool CheckSizeField(int value, const char* fieldName, MessageSink& messages);
+
+// Reads the width and height fields of a size dialog: both must be integers (the height is looked
+// at first), then sizes the document can store. On a refusal the message has been shown,
+// failedControl names the field to select and the result is false.
+bool ReadSizeFields(const std::string& widthText, const std::string& heightText, int widthControl,
+                    int heightControl, int& width, int& height, int& failedControl,
+                    MessageSink& messages);

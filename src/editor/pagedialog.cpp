@@ -17,22 +17,8 @@ bool CPageDialog::OnOK(MessageSink& messages) {
     failedControl = 0;
     int height = 0;
     int width = 0;
-    if (!ParseIntegerField(heightText, height)) {
-        messages.ShowMessage(kIntegerMessage);
-        failedControl = IDC_HEIGHT;
-        return false;
-    }
-    if (!ParseIntegerField(widthText, width)) {
-        messages.ShowMessage(kIntegerMessage);
-        failedControl = IDC_WIDTH;
-        return false;
-    }
-    if (!CheckSizeField(height, "height", messages)) {
-        failedControl = IDC_HEIGHT;
-        return false;
-    }
-    if (!CheckSizeField(width, "width", messages)) {
-        failedControl = IDC_WIDTH;
+    if (!ReadSizeFields(widthText, heightText, IDC_WIDTH, IDC_HEIGHT, width, height, failedControl,
+                        messages)) {
         return false;
     }
     if (!CheckStorableField(nameText, "page name", messages)) {
