@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 #include "model/check.h"
 #include "persist/componentlibrary.h"
+#include "render/drawinglanguage.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -20,6 +21,9 @@ int main(int argc, char** argv) {
     // A library that is missing or broken has reported itself; the editor still starts, and
     // creating a component then says that no type is available.
     library.Load();
+    // Each drawing is checked once here, so painting never meets a broken one: a bad drawing is
+    // reported and its type drawn plainly.
+    ValidateLibraryDrawings(library);
     QStringList arguments = QApplication::arguments();
     if (arguments.size() > 1) {
         // A file that fails to load has shown why and opens no window.
