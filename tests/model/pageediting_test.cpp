@@ -3,6 +3,7 @@
 #include "model/diagram.h"
 #include "model/page.h"
 #include "model/pagedump.h"
+#include "model/pagefixture.h"
 #include "model/testlibrary.h"
 #include "model/vertex.h"
 
@@ -16,28 +17,8 @@
 
 namespace {
 
-class EditingTest : public ::testing::Test {
+class EditingTest : public PageFixture {
   protected:
-    std::unique_ptr<CComponentLibrary> library = MakeTestLibrary();
-    CDiagram diagram{library.get()};
-    CPage& page = *diagram.pages.front();
-
-    CVertex* Vertex(int x, int y) {
-        auto* vertex = new CVertex(&page);
-        vertex->pos = {x, y};
-        page.vertices.push_back(vertex);
-        return vertex;
-    }
-    CConnection* Connect(CVertex* a, CVertex* b) {
-        page.AddConnection(a, b);
-        return page.connections.back();
-    }
-    CComponent* Place(const char* typeName, CRect box) {
-        CComponent* component = page.AddComponent();
-        component->pos = box;
-        component->SetType(library->FindType(typeName));
-        return component;
-    }
     // The wiring as unordered pairs of points.
     std::set<std::pair<const CVertex*, const CVertex*>> Wires() const {
         std::set<std::pair<const CVertex*, const CVertex*>> wires;

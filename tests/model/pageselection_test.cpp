@@ -3,6 +3,7 @@
 #include "model/diagram.h"
 #include "model/page.h"
 #include "model/pagedump.h"
+#include "model/pagefixture.h"
 #include "model/testlibrary.h"
 #include "model/vertex.h"
 
@@ -12,28 +13,8 @@
 
 namespace {
 
-class SelectionTest : public ::testing::Test {
+class SelectionTest : public PageFixture {
   protected:
-    std::unique_ptr<CComponentLibrary> library = MakeTestLibrary();
-    CDiagram diagram{library.get()};
-    CPage& page = *diagram.pages.front();
-
-    CVertex* Vertex(int x, int y) {
-        auto* vertex = new CVertex(&page);
-        vertex->pos = {x, y};
-        page.vertices.push_back(vertex);
-        return vertex;
-    }
-    CConnection* Connect(CVertex* a, CVertex* b) {
-        page.AddConnection(a, b);
-        return page.connections.back();
-    }
-    CComponent* Place(const char* typeName, CRect box) {
-        CComponent* component = page.AddComponent();
-        component->pos = box;
-        component->SetType(library->FindType(typeName));
-        return component;
-    }
     std::vector<CPoint> PinOffsets(const CComponent* component) const {
         std::vector<CPoint> offsets;
         for (const CConnectionPoint* pin : component->pins) {

@@ -26,6 +26,17 @@
 
 namespace {
 
+// Hands the values to the dialog's logic; on a refusal the field it names is selected and the
+// window stays open.
+template <class Logic>
+bool ApplyOrSelect(CheckedDialog& window, Logic& dialog, MessageSink& messages) {
+    if (dialog.OnOK(messages)) {
+        return true;
+    }
+    window.Select(dialog.failedControl);
+    return false;
+}
+
 void Fill(QComboBox* box, const std::vector<std::string>& items, const std::string& value) {
     for (const std::string& item : items) {
         box->addItem(ToQString(item));
@@ -121,11 +132,7 @@ bool ExecComponentDialog(QWidget* parent, CComponentDialog& dialog, MessageSink&
         dialog.m_revertTitle = revertTitle->isChecked() ? 1 : 0;
         dialog.m_revertInner = revertInner->isChecked() ? 1 : 0;
         dialog.m_noTitle = noTitle->isChecked() ? 1 : 0;
-        if (dialog.OnOK(messages)) {
-            return true;
-        }
-        window.Select(dialog.failedControl);
-        return false;
+        return ApplyOrSelect(window, dialog, messages);
     };
     return Run(window) == QDialog::Accepted;
 }
@@ -145,11 +152,7 @@ bool ExecPinDialog(QWidget* parent, CPinDialog& dialog, MessageSink& messages) {
     window.check = [&]() {
         dialog.m_innerText = FromQString(inner->text());
         dialog.m_outerText = FromQString(outer->text());
-        if (dialog.OnOK(messages)) {
-            return true;
-        }
-        window.Select(dialog.failedControl);
-        return false;
+        return ApplyOrSelect(window, dialog, messages);
     };
     return Run(window) == QDialog::Accepted;
 }
@@ -174,11 +177,7 @@ bool ExecPageDialog(QWidget* parent, CPageDialog& dialog, MessageSink& messages)
         dialog.nameText = FromQString(name->text());
         dialog.widthText = FromQString(width->text());
         dialog.heightText = FromQString(height->text());
-        if (dialog.OnOK(messages)) {
-            return true;
-        }
-        window.Select(dialog.failedControl);
-        return false;
+        return ApplyOrSelect(window, dialog, messages);
     };
     return Run(window) == QDialog::Accepted;
 }
@@ -235,11 +234,7 @@ bool ExecDocumentDialog(QWidget* parent, CDocumentDialog& dialog, MessageSink& m
         dialog.nameText = FromQString(name->text());
         dialog.widthText = FromQString(width->text());
         dialog.heightText = FromQString(height->text());
-        if (dialog.OnOK(messages)) {
-            return true;
-        }
-        window.Select(dialog.failedControl);
-        return false;
+        return ApplyOrSelect(window, dialog, messages);
     };
     return Run(window) == QDialog::Accepted;
 }
