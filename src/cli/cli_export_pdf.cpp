@@ -19,7 +19,7 @@ int RunExportPdfCommand(const CliArguments& arguments) {
         return EXIT_BAD_INPUT;
     }
     ValidateLibraryDrawings(library);
-    CDiagram diagram(&library);
+    CDiagram& diagram = MakeProcessDiagram(library);
     if (!LoadDocumentFile(diagram, arguments.positional[0])) {
         return EXIT_BAD_INPUT;
     }

@@ -17,7 +17,7 @@ int RunInfoCommand(const CliArguments& arguments) {
     if (!LoadLibraryFor(arguments, library)) {
         return EXIT_BAD_INPUT;
     }
-    CDiagram diagram(&library);
+    CDiagram& diagram = MakeProcessDiagram(library);
     if (!LoadDocumentFile(diagram, arguments.positional[0])) {
         return EXIT_BAD_INPUT;
     }

@@ -39,6 +39,12 @@ class CComponentLibrary;
 // shown) when it could not be read.
 bool LoadLibraryFor(const CliArguments& arguments, CComponentLibrary& library);
 
+class CDiagram;
+// A diagram on the library that lives until the process ends. The commands load one document,
+// use it and end: taking a large model apart object by object would cost more than the system
+// takes to free the whole process, so it is left standing (and stays reachable for leak checks).
+CDiagram& MakeProcessDiagram(CComponentLibrary& library);
+
 int RunLibraryCommand(const CliArguments& arguments);
 int RunXmlCommand(const CliArguments& arguments);
 int RunResaveCommand(const CliArguments& arguments);

@@ -1,5 +1,6 @@
 // orv-cli: headless access to the core for scripts and tests.
 #include "cli/commands.h"
+#include "model/diagram.h"
 #include "persist/componentlibrary.h"
 
 #include <algorithm>
@@ -51,6 +52,12 @@ bool CliArguments::HasFlag(const std::string& name) const {
 
 bool LoadLibraryFor(const CliArguments& arguments, CComponentLibrary& library) {
     return arguments.library.empty() ? library.Load() : library.Load(arguments.library);
+}
+
+CDiagram& MakeProcessDiagram(CComponentLibrary& library) {
+    static auto* diagrams = new std::vector<CDiagram*>(); // never destroyed, like its diagrams
+    diagrams->push_back(new CDiagram(&library));
+    return *diagrams->back();
 }
 
 namespace {

@@ -1,13 +1,16 @@
 #include "model/object.h"
 
+#include "model/largeblock.h"
+
 #include <new>
 #include <vector>
 
 // Model objects are made and deleted on one thread (the user interface's). Blocks are carved in
-// order from large chunks, so objects read one after another sit side by side in memory, and a
+// order from chunks, so objects read one after another sit side by side in memory, and a
 // deleted object's block goes to the free list of its size, for the next object of that size.
-// Chunks are kept for the life of the process. Under AddressSanitizer every object comes from the
-// general heap instead, so that use after free is still caught.
+// A size class's chunks double from small to large ones, so a small document stays small and a
+// large one gets huge pages. Chunks are kept for the life of the process. Under AddressSanitizer
+// every object comes from the general heap instead, so that use after free is still caught.
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ORV_POOLED_OBJECTS 0
@@ -24,7 +27,8 @@ namespace {
 
 constexpr std::size_t kGranule = 8;
 constexpr std::size_t kLargestPooled = 512;
-constexpr std::size_t kChunkSize = 1 << 20;
+constexpr std::size_t kFirstChunkSize = std::size_t{64} << 10;
+constexpr std::size_t kLargestChunkSize = std::size_t{4} << 20;
 
 struct FreeBlock {
     FreeBlock* next;
@@ -34,6 +38,7 @@ struct SizeClass {
     FreeBlock* freeList = nullptr;
     char* cursor = nullptr;
     char* end = nullptr;
+    std::size_t nextChunkSize = kFirstChunkSize;
 };
 
 SizeClass sizeClasses[kLargestPooled / kGranule + 1];
@@ -61,10 +66,14 @@ void* CObject::operator new(std::size_t size) {
         if (chunks == nullptr) {
             chunks = new std::vector<char*>();
         }
-        char* chunk = static_cast<char*>(::operator new(kChunkSize));
+        std::size_t chunkSize = pool.nextChunkSize;
+        char* chunk = static_cast<char*>(AllocateLargeBlock(chunkSize));
         chunks->push_back(chunk);
         pool.cursor = chunk;
-        pool.end = chunk + kChunkSize;
+        pool.end = chunk + chunkSize;
+        if (chunkSize < kLargestChunkSize) {
+            pool.nextChunkSize = chunkSize * 2;
+        }
     }
     void* block = pool.cursor;
     pool.cursor += blockSize;

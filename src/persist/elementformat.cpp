@@ -45,10 +45,13 @@ int ReadFlag(const char* value, int defaultValue) {
     if (value == nullptr) {
         return defaultValue;
     }
-    if (std::strcmp(value, "true") == 0) {
+    // Read for three attributes of every component: compared by hand, not through strcmp.
+    if (value[0] == 't' && value[1] == 'r' && value[2] == 'u' && value[3] == 'e' &&
+        value[4] == '\0') {
         return 1;
     }
-    if (std::strcmp(value, "false") == 0) {
+    if (value[0] == 'f' && value[1] == 'a' && value[2] == 'l' && value[3] == 's' &&
+        value[4] == 'e' && value[5] == '\0') {
         return 0;
     }
     return defaultValue;

@@ -1,6 +1,7 @@
 #include "persist/xmlreader.h"
 
 #include "model/check.h"
+#include "model/largeblock.h"
 #include "model/messages.h"
 #include "persist/streams.h"
 
@@ -136,7 +137,7 @@ class CXmlReader::Arena {
     static void FreeChain(Block* chain) {
         while (chain != nullptr) {
             Block* previous = chain->previous;
-            std::free(chain);
+            FreeLargeBlock(chain, offsetof(Block, bytes) + chain->capacity);
             chain = previous;
         }
     }
@@ -150,13 +151,10 @@ class CXmlReader::Arena {
         if (fresh != nullptr) {
             *link = fresh->previous;
         } else {
-            size_t size = std::max(nextSize, atLeast);
-            void* memory = std::malloc(offsetof(Block, bytes) + size);
-            if (memory == nullptr) {
-                throw std::bad_alloc();
-            }
-            fresh = static_cast<Block*>(memory);
-            fresh->capacity = size;
+            // Whole blocks of a power of two, header included, fill the huge pages they get.
+            size_t size = std::max(nextSize, offsetof(Block, bytes) + atLeast);
+            fresh = static_cast<Block*>(AllocateLargeBlock(size));
+            fresh->capacity = size - offsetof(Block, bytes);
             nextSize = std::min(nextSize * 2, largestBlockSize);
         }
         fresh->previous = block;
@@ -695,7 +693,7 @@ bool CXmlReader::ParseElements(CXmlNode** link, int depth) {
             }
         }
         bool selfClosed = token.text[0] != '>';
-        if (std::strcmp(tag, "?xml") == 0 && token.text[0] == '?') {
+        if (tag[0] == '?' && std::strcmp(tag, "?xml") == 0 && token.text[0] == '?') {
             continue; // the prolog is dropped wherever it stands
         }
         if (depth >= maxDepth) {
