@@ -43,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pdf.originY = 1485;
     pdf.out = &pdfOut;
     pdf.ExecuteDrawing(box.l, box.t, box.r, box.b, drawing, orientation);
+    pdf.Finish();
 
     CMemoryOutputStream emfOut;
     CMetafileDrawer emf;

@@ -3,6 +3,7 @@
 #include "persist/xmlreader.h"
 
 #include <climits>
+#include <cstdio>
 
 CLineBuilder& CLineBuilder::Add(int value) {
     static const char pairs[] =
@@ -34,6 +35,12 @@ CLineBuilder& CLineBuilder::Add(int value) {
         *--p = static_cast<char>('0' + magnitude);
     }
     return *this;
+}
+
+CLineBuilder& CLineBuilder::AddWide(long long value) {
+    char digits[24];
+    int count = std::snprintf(digits, sizeof digits, "%lld", value);
+    return Add(digits, static_cast<size_t>(count));
 }
 
 void CLineBuilder::Grow(size_t count) {

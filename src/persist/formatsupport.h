@@ -2,6 +2,7 @@
 
 #include "persist/streams.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -31,6 +32,14 @@ class CLineBuilder {
     CLineBuilder& Add(const char* text) { return Add(text, std::strlen(text)); }
     CLineBuilder& Add(const std::string& text) { return Add(text.data(), text.size()); }
     CLineBuilder& Add(int value);
+    CLineBuilder& Add(long long value) {
+        return value >= INT_MIN && value <= INT_MAX ? Add(static_cast<int>(value)) : AddWide(value);
+    }
+    CLineBuilder& Add(char c) {
+        Reserve(1);
+        data[length++] = c;
+        return *this;
+    }
     CLineBuilder& AddFlag(int flag) { return flag != 0 ? Add("true", 4) : Add("false", 5); }
     CLineBuilder& EndLine() { return Add("\r\n", 2); }
     size_t Size() const { return length; }
@@ -50,6 +59,7 @@ class CLineBuilder {
         }
     }
     void Grow(size_t count);
+    CLineBuilder& AddWide(long long value);
 
     char local[1024];
     char* data = local;

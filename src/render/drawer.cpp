@@ -24,22 +24,6 @@ int CeilToInt(double value) {
     return static_cast<int>(up);
 }
 
-long long CeilToInt64(double value) {
-    // Far beyond any page, yet small enough that adding an int origin cannot overflow.
-    constexpr double limit = 4.0e18;
-    if (std::isnan(value)) {
-        return 0;
-    }
-    double up = std::ceil(value);
-    if (up >= limit) {
-        return static_cast<long long>(limit);
-    }
-    if (up <= -limit) {
-        return -static_cast<long long>(limit);
-    }
-    return static_cast<long long>(up);
-}
-
 TurningTransform MakeTurningTransform(int o, double left, double top, double right, double bottom) {
     ORV_CHECK(o >= 0 && o <= 3, "ERR1014");
     static const double cosines[4] = {1, 0, -1, 0};

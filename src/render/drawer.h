@@ -67,8 +67,21 @@ class CDrawer {
 // infinity. Values beyond the int range are held at its ends and NaN becomes 0, so no input
 // can make the conversion undefined.
 int CeilToInt(double value);
-// The same for the wider range that a coordinate plus a page origin can reach.
-long long CeilToInt64(double value);
+// The same for the wider range that a coordinate plus a page origin can reach. Every coordinate
+// of an export passes here, so it is inline and rounds without calling ceil: truncation toward
+// zero is one short of the ceiling exactly when a value lies above its truncation.
+inline long long CeilToInt64(double value) {
+    // Far beyond any page, yet small enough that adding an int origin cannot overflow.
+    constexpr double limit = 4.0e18;
+    if (value > -limit && value < limit) {
+        auto truncated = static_cast<long long>(value);
+        return truncated + (static_cast<double>(truncated) < value ? 1 : 0);
+    }
+    if (value >= limit) {
+        return static_cast<long long>(limit);
+    }
+    return value <= -limit ? -static_cast<long long>(limit) : 0; // NaN compares false: 0
+}
 
 // The rotation that turns text and images by an orientation or text direction o (0..3, quarter
 // turns to the left as seen on the page), about a corner of the device rectangle (left, top,

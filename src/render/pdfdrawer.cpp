@@ -2,33 +2,40 @@
 
 #include "model/check.h"
 #include "persist/componentlibrary.h"
+#include "persist/formatsupport.h"
 #include "persist/streams.h"
 #include "render/pdffont.h"
 
-#include <charconv>
 #include <cmath>
 
 void CPdfDrawer::Number(long long value) {
-    char digits[24];
-    auto result = std::to_chars(digits, digits + sizeof digits, value);
-    line.append(digits, result.ptr);
+    line.Add(value);
 }
 
 // "x y" of a mapped page point.
 void CPdfDrawer::Point(double x, double y) {
     Number(MapX(x));
-    line += ' ';
+    line.Add(' ');
     Number(MapY(y));
 }
 
+// A page holds hundreds of thousands of operators: they are gathered and handed on in pieces of
+// some tens of kilobytes rather than one by one.
 void CPdfDrawer::Flush() {
-    out->Write(line.data(), line.size());
-    line.clear();
+    if (line.Size() >= flushSize) {
+        line.WriteTo(*out);
+    }
+}
+
+void CPdfDrawer::Finish() {
+    if (line.Size() > 0) {
+        line.WriteTo(*out);
+    }
 }
 
 void CPdfDrawer::StrokeUnlessInPath() {
     if (inPath == 0) {
-        line += "S\r\n";
+        line.Add("S\r\n");
     }
 }
 
@@ -39,13 +46,13 @@ void CPdfDrawer::Rectangle(double left, double top, double right, double bottom,
     long long r = MapX(right);
     long long t = MapY(top);
     Number(l);
-    line += ' ';
+    line.Add(' ');
     Number(b);
-    line += ' ';
+    line.Add(' ');
     Number(r - l);
-    line += ' ';
+    line.Add(' ');
     Number(t - b);
-    line += paint;
+    line.Add(paint);
     Flush();
 }
 
@@ -59,13 +66,13 @@ void CPdfDrawer::FillRect(double left, double top, double right, double bottom) 
 
 void CPdfDrawer::MoveTo(double x, double y) {
     Point(x, y);
-    line += " m\r\n";
+    line.Add(" m\r\n");
     Flush();
 }
 
 void CPdfDrawer::LineTo(double x, double y) {
     Point(x, y);
-    line += " l ";
+    line.Add(" l ");
     StrokeUnlessInPath();
     Flush();
 }
@@ -73,7 +80,7 @@ void CPdfDrawer::LineTo(double x, double y) {
 void CPdfDrawer::PolylineTo(const double* coordinates, int count) {
     for (int i = 0; i < count; ++i) {
         Point(coordinates[2 * i], coordinates[2 * i + 1]);
-        line += " l ";
+        line.Add(" l ");
     }
     StrokeUnlessInPath();
     Flush();
@@ -84,9 +91,9 @@ void CPdfDrawer::PolyBezierTo(const double* coordinates, int count) {
     for (int i = 0; i < count; i += 3) {
         for (int j = i; j < i + 3; ++j) {
             Point(coordinates[2 * j], coordinates[2 * j + 1]);
-            line += ' ';
+            line.Add(' ');
         }
-        line += "c ";
+        line.Add("c ");
     }
     StrokeUnlessInPath();
     Flush();
@@ -100,60 +107,48 @@ void CPdfDrawer::CirclePath(double cx, double cy, double r) {
         {cx + r, cy + r}, {cx, cy + r}, {cx - r, cy + r}, {cx - r, cy},
     };
     Point(cx - r, cy);
-    line += " m ";
+    line.Add(" m ");
     for (int i = 0; i < 8; i += 2) {
         Point(arcPoints[i][0], arcPoints[i][1]);
-        line += ' ';
+        line.Add(' ');
         Point(arcPoints[i + 1][0], arcPoints[i + 1][1]);
-        line += " v ";
+        line.Add(" v ");
     }
 }
 
 void CPdfDrawer::FillCircle(double cx, double cy, double r) {
     CirclePath(cx, cy, r);
-    line += " F\r\n";
+    line.Add(" F\r\n");
     Flush();
 }
 
 void CPdfDrawer::FrameCircle(double cx, double cy, double r) {
     CirclePath(cx, cy, r);
     if (inPath == 0) {
-        line += " S\r\n";
+        line.Add(" S\r\n");
     }
     Flush();
 }
 
 void CPdfDrawer::CloseFigure() {
-    line += "h\r\n";
+    line.Add("h\r\n");
     Flush();
 }
 
 void CPdfDrawer::PaintPath(int stroke, int fill) {
     int width = penWidth == 0 ? 1 : std::max(1, CeilToInt(penWidth / 100.0));
-    line += ' ';
+    line.Add(' ');
     Number(width);
-    line += " w\r\n";
+    line.Add(" w\r\n");
     if (fill == 0) {
-        line += "S\r\n";
+        line.Add("S\r\n");
     } else if (stroke == 0) {
-        line += "f\r\n";
+        line.Add("f\r\n");
     } else {
-        line += "b\r\n";
+        line.Add("b\r\n");
     }
-    line += " 1 w\r\n";
+    line.Add(" 1 w\r\n");
     Flush();
-}
-
-std::string CPdfDrawer::EscapeLiteral(const std::string& bytes) {
-    std::string escaped;
-    escaped.reserve(bytes.size());
-    for (char c : bytes) {
-        if (c == '\\' || c == '(' || c == ')') {
-            escaped += '\\';
-        }
-        escaped += c;
-    }
-    return escaped;
 }
 
 void CPdfDrawer::Text(double x, double y, const std::string& text, int direction, int hAlign,
@@ -163,18 +158,25 @@ void CPdfDrawer::Text(double x, double y, const std::string& text, int direction
         return;
     }
     ORV_CHECK(direction == 0 || direction == 1, "ERR116");
-    std::string encoded = CPdfFont::Encode(text);
+    // Every pin draws two texts: the encoding is kept in a buffer of the drawer, not made anew.
+    CPdfFont::EncodeInto(text, encoded);
     double width = static_cast<double>(font->EncodedWidth(encoded)) / 1000 * fontSize;
     double ascent = font->ascent * fontSize / 1000 + fontSize / 10;
     double descent = -font->descent * fontSize / 1000 + fontSize / 10;
     TextStart start = PlaceText(x, y, direction, hAlign, vAlign, width, ascent + descent, ascent);
-    line += "BT /F1 ";
+    line.Add("BT /F1 ");
     Number(CeilToInt(fontSize));
-    line += direction == 0 ? " Tf 1 0 0 1 " : " Tf 0 1 -1 0 ";
+    line.Add(direction == 0 ? " Tf 1 0 0 1 " : " Tf 0 1 -1 0 ");
     Point(start.x, start.y);
-    line += " Tm (";
-    line += EscapeLiteral(encoded);
-    line += ") Tj ET\r\n";
+    line.Add(" Tm (");
+    // A literal string: the backslash and both parentheses escaped, every other byte as it is.
+    for (char c : encoded) {
+        if (c == '\\' || c == '(' || c == ')') {
+            line.Add('\\');
+        }
+        line.Add(c);
+    }
+    line.Add(") Tj ET\r\n");
     Flush();
 }
 
@@ -194,13 +196,13 @@ void CPdfDrawer::DrawImage(double left, double top, double right, double bottom,
     const long long originYs[4] = {b, b, t, t};
     const long long matrix[6] = {u[orientation] * w, v[orientation] * h,    -v[orientation] * w,
                                  u[orientation] * h, originXs[orientation], originYs[orientation]};
-    line += "q ";
+    line.Add("q ");
     for (long long value : matrix) {
         Number(value);
-        line += ' ';
+        line.Add(' ');
     }
-    line += "cm /";
-    line += type.pdfImageName;
-    line += " Do Q\r\n";
+    line.Add("cm /");
+    line.Add(type.pdfImageName);
+    line.Add(" Do Q\r\n");
     Flush();
 }

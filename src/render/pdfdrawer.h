@@ -1,5 +1,6 @@
 #pragma once
 
+#include "persist/formatsupport.h"
 #include "render/drawer.h"
 
 #include <string>
@@ -19,7 +20,7 @@ class CPdfDrawer : public CDrawer {
     double fontSize = 0;            // the export's font size in page units; never 0
     long long originX = 0;          // minus the left edge of the page box
     long long originY = 0;          // minus the top edge of the page box
-    COutputStream* out = nullptr;   // receives the operators
+    COutputStream* out = nullptr;   // receives the operators, in pieces: see Finish
 
     void FrameRect(double left, double top, double right, double bottom) override;
     void LineTo(double x, double y) override;
@@ -38,9 +39,8 @@ class CPdfDrawer : public CDrawer {
     void CloseFigure() override;
     void PaintPath(int stroke, int fill) override;
 
-    // A text as the body of a PDF literal string: the backslash and both parentheses escaped,
-    // every other byte as it is.
-    static std::string EscapeLiteral(const std::string& bytes);
+    // Hands the operators still gathered to out; called once the page is drawn.
+    void Finish();
 
   private:
     long long MapX(double x) const { return CeilToInt64(x) + originX; }
@@ -52,5 +52,7 @@ class CPdfDrawer : public CDrawer {
     void StrokeUnlessInPath();
     void Flush();
 
-    std::string line; // the operators being assembled, written out by Flush
+    static constexpr size_t flushSize = 32768;
+    CLineBuilder line;   // the operators gathered, handed to out by Flush and Finish
+    std::string encoded; // the font's codes of the text being drawn
 };

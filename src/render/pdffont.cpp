@@ -42,7 +42,13 @@ CPdfFont::CPdfFont()
       widths(futuraHeavyWidths) {}
 
 std::string CPdfFont::Encode(const std::string& text) {
-    std::string encoded(text);
+    std::string encoded;
+    EncodeInto(text, encoded);
+    return encoded;
+}
+
+void CPdfFont::EncodeInto(const std::string& text, std::string& encoded) {
+    encoded = text;
     for (char& c : encoded) {
         unsigned char byte = static_cast<unsigned char>(c);
         if (byte < 32) {
@@ -51,7 +57,6 @@ std::string CPdfFont::Encode(const std::string& text) {
             c = static_cast<char>(macRomanOfHighBytes[byte - 128]);
         }
     }
-    return encoded;
 }
 
 int64_t CPdfFont::EncodedWidth(const std::string& encoded) const {

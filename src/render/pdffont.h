@@ -28,6 +28,8 @@ class CPdfFont {
     // The font's codes for a Windows-1252 text: each byte becomes its Mac Roman counterpart, a
     // byte without one becomes '?', and control bytes below 32 become spaces.
     static std::string Encode(const std::string& text);
+    // The same into a buffer the caller keeps.
+    static void EncodeInto(const std::string& text, std::string& encoded);
     // The advance of an encoded text in thousandths of the font size.
     int64_t EncodedWidth(const std::string& encoded) const;
     // The advance of a Windows-1252 text as it is drawn.

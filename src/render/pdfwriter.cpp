@@ -173,6 +173,7 @@ void WritePdfPage(const CPage& page, const CDiagram& diagram, CPdfWriter& writer
     drawer.originY = -static_cast<long long>(box.top);
     drawer.out = &content;
     RenderPage(page, drawer);
+    drawer.Finish();
 
     writer.BeginObject(contents);
     writer.Printf("<<\r\n/Length %zu\r\n>>\r\nstream\r\n", content.GetLength());

@@ -25,6 +25,7 @@ class PdfDrawerTest : public testing::Test {
     std::string Output(const std::function<void(CPdfDrawer&)>& draw) {
         out.Reset();
         draw(drawer);
+        drawer.Finish();
         return std::string(out.GetData() == nullptr ? "" : out.GetData(), out.GetLength());
     }
 
