@@ -1,7 +1,9 @@
 // paint_bench: one full repaint of the editing widget (erase, page, selection marks of 1,000
 // selected components) on a generated page of 30,000 components, painted into an offscreen
 // 1920 x 1080 image through the same code the widget paints with. Two zooms: the default, and
-// fully zoomed out (the first zoom-out step at which the whole generated grid fits).
+// fully zoomed out (the first zoom-out step at which the whole generated grid fits). Fully
+// zoomed out every component is a few pixels across, so the screen draws most of them as their
+// boxes (kSimplifiedComponentPixels); ORV_PAINT_DUMP keeps the pictures to look at.
 #include "app/editorpainter.h"
 #include "app/editorservices.h"
 #include "app/editwidget.h"

@@ -51,6 +51,7 @@ VisibleArea CScreenDrawer::PageArea() const {
     visible.bottom = pageArea.bottom();
     visible.widestCharacter = widestCharacter / viewport.scale;
     visible.lineHeight = fontHeight / viewport.scale;
+    visible.scale = viewport.scale;
     return visible;
 }
 

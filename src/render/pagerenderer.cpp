@@ -10,6 +10,7 @@
 #include "render/drawinglanguage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <unordered_map>
 
@@ -78,7 +79,31 @@ bool MayShow(const CComponent& component, const VisibleArea& area, const Drawing
     return Touches(area, left - reach, top - reach, right + reach, bottom + reach);
 }
 
-void DrawComponent(const CComponent& component, CDrawer& drawer, const DrawingProgram* program) {
+// The sizes below which the screen leaves detail out, in page units; 0 where every detail is
+// drawn.
+struct DetailLimits {
+    double component = 0;
+    double dot = 0;
+};
+
+DetailLimits LimitsFor(const VisibleArea* visible) {
+    if (visible == nullptr || !(visible->scale > 0)) {
+        return {};
+    }
+    return {kSimplifiedComponentPixels / visible->scale, kSmallestDotPixels / visible->scale};
+}
+
+// The extent of a dot: four page units across.
+constexpr double kDotSize = 4;
+
+bool TooSmall(const CRect& box, double limit) {
+    double width = std::abs(static_cast<double>(box.right) - box.left);
+    double height = std::abs(static_cast<double>(box.bottom) - box.top);
+    return std::max(width, height) < limit;
+}
+
+void DrawComponent(const CComponent& component, CDrawer& drawer, const DrawingProgram* program,
+                   bool dots) {
     const CComponentType* type = component.type;
     const CRect& box = component.pos;
     if (type->HasImage()) {
@@ -100,7 +125,7 @@ void DrawComponent(const CComponent& component, CDrawer& drawer, const DrawingPr
         drawer.FrameRect(box.left, box.top, box.right, box.bottom);
     }
     for (const CConnectionPoint* pin : component.pins) {
-        if (type->connectionDot != 0) {
+        if (type->connectionDot != 0 && dots) {
             CPoint at = component.PinToPage(pin);
             DrawPinDot(at.x, at.y, drawer);
         }
@@ -210,20 +235,31 @@ void DrawPinTexts(const CConnectionPoint& pin, CDrawer& drawer) {
 
 void RenderPage(const CPage& page, CDrawer& drawer, const VisibleArea* visible) {
     DrawingCache drawings;
+    DetailLimits limits = LimitsFor(visible);
+    bool dots = kDotSize >= limits.dot;
     for (const CComponent* component : page.components) {
         const CComponentType* type = component->type;
         ORV_CHECK(type != nullptr, "ERR440");
+        const CRect& box = component->pos;
+        if (TooSmall(box, limits.component)) {
+            // Only a screen's area sets a limit.
+            if (Touches(*visible, std::min(box.left, box.right), std::min(box.top, box.bottom),
+                        std::max(box.left, box.right), std::max(box.top, box.bottom))) {
+                drawer.FrameRect(box.left, box.top, box.right, box.bottom);
+            }
+            continue;
+        }
         const DrawingProgram* program =
             type->HasImage() || type->drawing.empty() ? nullptr : drawings.ProgramOf(*type);
         if (visible == nullptr || MayShow(*component, *visible, program)) {
-            DrawComponent(*component, drawer, program);
+            DrawComponent(*component, drawer, program, dots);
         }
     }
     for (const CVertex* vertex : page.vertices) {
         ORV_CHECK(!vertex->IsPin(), "ERR1051");
         int x = vertex->pos.x;
         int y = vertex->pos.y;
-        if (vertex->connectionCount != 2 &&
+        if (vertex->connectionCount != 2 && dots &&
             (visible == nullptr || Touches(*visible, x - 2.0, y - 2.0, x + 2.0, y + 2.0))) {
             DrawPinDot(x, y, drawer);
         }

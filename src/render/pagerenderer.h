@@ -13,6 +13,16 @@ class CConnectionPoint;
 // With a visible area, components, dots and connections that cannot touch it are skipped: the
 // screen shows a small part of a large page. Without one everything is drawn, as the exports
 // need.
+//
+// With a visible area that gives the scale, the screen also leaves out detail too small to see
+// when zoomed far out: a component whose box spans fewer than kSimplifiedComponentPixels in its
+// longer direction is drawn as the outline of its box alone (no symbol, image, texts, border or
+// pin dots), and the dots of pins and free vertices are left out once they would be less than
+// kSmallestDotPixels across. Wires are always drawn, and a component of the threshold's size
+// or more is drawn in full, as the exports draw it, save for dots too small to show.
+constexpr double kSimplifiedComponentPixels = 4;
+constexpr double kSmallestDotPixels = 1;
+
 struct VisibleArea {
     // The area in page units, with room for the device's pens and joins already added.
     double left = 0;
@@ -23,6 +33,8 @@ struct VisibleArea {
     // character plus one line.
     double widestCharacter = 0;
     double lineHeight = 0;
+    // Device pixels per page unit; 0 keeps every detail at any size.
+    double scale = 0;
 };
 void RenderPage(const CPage& page, CDrawer& drawer, const VisibleArea* visible = nullptr);
 
