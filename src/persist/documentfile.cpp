@@ -42,6 +42,7 @@ bool SaveDocumentFile(CDiagram& diagram, const std::string& path) {
         return ReportSaveFailure(path, file.Reason());
     }
     CFileOutputStream out(file.Handle());
+    out.WriteBehind();
     std::string problem;
     if (!WriteDocument(diagram, out, &problem)) {
         return ReportSaveFailure(path, out.Failed() ? std::strerror(out.LastError()) : problem);

@@ -5,35 +5,66 @@
 #include <climits>
 #include <cstdio>
 
+namespace {
+
+const char digitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233"
+                          "34353637383940414243444546474849505152535455565758596061626364656667"
+                          "6869707172737475767778798081828384858687888990919293949596979899";
+
+// One or two digits of a number below 100, without a leading zero.
+char* PutSmall(char* out, unsigned value) {
+    if (value < 10) {
+        *out = static_cast<char>('0' + value);
+        return out + 1;
+    }
+    std::memcpy(out, digitPairs + 2 * value, 2);
+    return out + 2;
+}
+
+// Two digits of a number below 100, with a leading zero.
+char* PutPair(char* out, unsigned value) {
+    std::memcpy(out, digitPairs + 2 * value, 2);
+    return out + 2;
+}
+
+} // namespace
+
+// The files are made of small numbers (coordinates, ids): those below a million take a short path.
 CLineBuilder& CLineBuilder::Add(int value) {
-    static const char pairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233"
-        "34353637383940414243444546474849505152535455565758596061626364656667"
-        "6869707172737475767778798081828384858687888990919293949596979899";
     Reserve(11);
-    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : value;
-    size_t digits = 1;
-    for (unsigned rest = magnitude; rest >= 10; rest /= 10) {
-        ++digits;
-    }
+    char* out = data + length;
+    unsigned magnitude = static_cast<unsigned>(value);
     if (value < 0) {
-        data[length++] = '-';
+        *out++ = '-';
+        magnitude = 0u - magnitude;
     }
-    // The digits go straight to their place, two at a time from the last.
-    char* p = data + length + digits;
-    length += digits;
-    while (magnitude >= 100) {
-        unsigned pair = (magnitude % 100) * 2;
-        magnitude /= 100;
-        *--p = pairs[pair + 1];
-        *--p = pairs[pair];
-    }
-    if (magnitude >= 10) {
-        *--p = pairs[magnitude * 2 + 1];
-        *--p = pairs[magnitude * 2];
+    if (magnitude < 100) {
+        out = PutSmall(out, magnitude);
+    } else if (magnitude < 10000) {
+        out = PutPair(PutSmall(out, magnitude / 100), magnitude % 100);
+    } else if (magnitude < 1000000) {
+        out = PutPair(PutPair(PutSmall(out, magnitude / 10000), magnitude / 100 % 100),
+                      magnitude % 100);
     } else {
-        *--p = static_cast<char>('0' + magnitude);
+        // The digits are made two at a time from the last, then moved into place.
+        char digits[10];
+        char* p = digits + sizeof digits;
+        while (magnitude >= 100) {
+            p -= 2;
+            std::memcpy(p, digitPairs + 2 * (magnitude % 100), 2);
+            magnitude /= 100;
+        }
+        if (magnitude >= 10) {
+            p -= 2;
+            std::memcpy(p, digitPairs + 2 * magnitude, 2);
+        } else {
+            *--p = static_cast<char>('0' + magnitude);
+        }
+        size_t count = static_cast<size_t>(digits + sizeof digits - p);
+        std::memcpy(out, p, count);
+        out += count;
     }
+    length = static_cast<size_t>(out - data);
     return *this;
 }
 

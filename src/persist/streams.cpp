@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <new>
 #include <unistd.h>
 
@@ -123,8 +124,28 @@ bool CFileOutputStream::WriteAll(const char* bytes, size_t length) {
         }
         bytes += done;
         length -= static_cast<size_t>(done);
+        handedOver += done;
+    }
+    if (writeBehind) {
+        PushBehind();
     }
     return true;
+}
+
+void CFileOutputStream::PushBehind() {
+    if (handedOver - sentUpTo < behindWindow) {
+        return;
+    }
+    // The window sent last time is waited for and dropped; this one is sent.
+    if (sentUpTo > droppedUpTo) {
+        sync_file_range(handle, droppedUpTo, sentUpTo - droppedUpTo,
+                        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                            SYNC_FILE_RANGE_WAIT_AFTER);
+        posix_fadvise(handle, droppedUpTo, sentUpTo - droppedUpTo, POSIX_FADV_DONTNEED);
+        droppedUpTo = sentUpTo;
+    }
+    sync_file_range(handle, sentUpTo, handedOver - sentUpTo, SYNC_FILE_RANGE_WRITE);
+    sentUpTo = handedOver;
 }
 
 int CFileOutputStream::Write(const char* bytes, size_t length) {

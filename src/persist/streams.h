@@ -109,8 +109,21 @@ class CFileOutputStream : public COutputStream {
     // Bytes accepted so far: the offset in the file of the next byte written.
     int64_t bytesWritten = 0;
 
+    // For a large file that is synced when complete: the written bytes are sent to the disk as
+    // they come, and the system's copies of those already on the disk are dropped. The file's
+    // memory footprint stays at a few windows instead of its size, and the final sync finds
+    // little left to do. Errors of the early writing show up in that sync.
+    void WriteBehind() { writeBehind = true; }
+
   private:
     bool WriteAll(const char* bytes, size_t length);
+    void PushBehind();
+
+    static constexpr int64_t behindWindow = int64_t{16} << 20;
+    bool writeBehind = false;
+    int64_t handedOver = 0;  // bytes given to the system
+    int64_t sentUpTo = 0;    // writing to the disk started for the bytes before this offset
+    int64_t droppedUpTo = 0; // the system's copies before this offset are gone
 
     static constexpr size_t bufferSize = 1 << 16;
     int handle = -1;

@@ -170,11 +170,19 @@ void CPdfDrawer::Text(double x, double y, const std::string& text, int direction
     Point(start.x, start.y);
     line.Add(" Tm (");
     // A literal string: the backslash and both parentheses escaped, every other byte as it is.
+    bool plain = true;
     for (char c : encoded) {
-        if (c == '\\' || c == '(' || c == ')') {
-            line.Add('\\');
+        plain = plain && c != '\\' && c != '(' && c != ')';
+    }
+    if (plain) {
+        line.Add(encoded);
+    } else {
+        for (char c : encoded) {
+            if (c == '\\' || c == '(' || c == ')') {
+                line.Add('\\');
+            }
+            line.Add(c);
         }
-        line.Add(c);
     }
     line.Add(") Tj ET\r\n");
     Flush();

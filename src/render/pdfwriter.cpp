@@ -292,6 +292,7 @@ bool TryExportPdf(CDiagram& diagram, const std::string& path, size_t& metadataLe
         return false;
     }
     CPdfWriter writer(file.Handle());
+    writer.WriteBehind();
     writer.metadataLengthGuess = metadataLengthGuess;
     std::string problem;
     bool written = WritePdf(diagram, writer, &problem);

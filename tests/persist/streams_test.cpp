@@ -111,4 +111,33 @@ TEST(Streams, FileOutputCountsBytesAndReportsFailedWrites) {
     EXPECT_EQ(closed.Read(buffer, 4), -1);
 }
 
+// Writing behind sends and drops whole windows of the file while it is written: every byte must
+// still reach the file in order, across window edges and in pieces of every size.
+TEST(Streams, FileWrittenBehindHoldsEveryByte) {
+    char path[] = "/tmp/orv-streams-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    std::string expected;
+    {
+        CFileOutputStream out(fd);
+        out.WriteBehind();
+        std::string piece;
+        for (int i = 0; expected.size() < (size_t{40} << 20); ++i) {
+            piece.assign(static_cast<size_t>(i % 7 == 0 ? 300000 : 1 + i % 5000),
+                         static_cast<char>('a' + i % 26));
+            ASSERT_EQ(out.Write(piece.data(), piece.size()), 1);
+            expected += piece;
+        }
+        ASSERT_EQ(out.Flush(), 1);
+    }
+    ASSERT_EQ(fsync(fd), 0);
+    std::string actual(expected.size() + 1, '\0');
+    ssize_t got = pread(fd, actual.data(), actual.size(), 0);
+    close(fd);
+    unlink(path);
+    ASSERT_EQ(got, static_cast<ssize_t>(expected.size()));
+    actual.resize(expected.size());
+    EXPECT_TRUE(actual == expected);
+}
+
 } // namespace
