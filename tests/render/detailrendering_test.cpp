@@ -66,11 +66,11 @@ class DetailRenderingTest : public testing::Test {
 
 TEST_F(DetailRenderingTest, ReadableScalesDrawEverythingAsTheExportsDo) {
     std::vector<std::string> full = Render(nullptr);
-    ASSERT_EQ(full, (std::vector<std::string>{"BeginPath", "MoveTo 0 10", "LineTo 80 10", "EndPath",
-                                              "PaintPath 1 0 width 0", "Text 40 0 'R1' 0 3 2",
-                                              "FillRect 78 8 82 12", "Text 80 10 ' ' 0 2 3",
-                                              "Text 80 10 ' 1' 0 1 2", "FillRect 118 8 122 12",
-                                              "MoveTo 80 10", "LineTo 120 10"}));
+    ASSERT_EQ(full, (std::vector<std::string>{
+                        "BeginPath", "MoveTo 0 10", "LineTo 80 10", "EndPath",
+                        "PaintPath 1 0 width 0", "Text 40 0 'R1' 0 3 2", "FrameRect 0 0 80 20",
+                        "FillRect 78 8 82 12", "Text 80 10 ' ' 0 2 3", "Text 80 10 ' 1' 0 1 2",
+                        "FillRect 118 8 122 12", "MoveTo 80 10", "LineTo 120 10"}));
     // The box is 80 units long: simplified only below the threshold. An area that gives no
     // scale keeps every detail, as no area (the exports) does.
     for (double scale : {0.0, 1.0}) {
