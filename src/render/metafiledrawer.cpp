@@ -62,13 +62,6 @@ void CMetafileDrawer::Begin(uint32_t type, uint32_t size) {
     Put32(size);
 }
 
-void CMetafileDrawer::Put32(uint32_t value) {
-    char bytes[4] = {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF),
-                     static_cast<char>((value >> 16) & 0xFF),
-                     static_cast<char>((value >> 24) & 0xFF)};
-    record.append(bytes, 4);
-}
-
 void CMetafileDrawer::PutFloat(float value) {
     uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
@@ -83,15 +76,33 @@ void CMetafileDrawer::PutWide(const std::string& text) {
     record.append(2, '\0');
 }
 
+// A page is hundreds of thousands of small records: they are gathered and handed on in pieces of
+// some tens of kilobytes rather than one by one.
 void CMetafileDrawer::FlushRecord() {
-    out->Write(record.data(), record.size());
-    emfBytes += static_cast<int64_t>(record.size());
+    emfBytes += static_cast<int64_t>(record.size() - recordStart);
     emfRecords += 1;
-    record.clear();
+    if (record.size() >= flushSize) {
+        Finish();
+    }
+    recordStart = record.size();
+}
+
+void CMetafileDrawer::Finish() {
+    if (!record.empty()) {
+        out->Write(record.data(), record.size());
+        record.clear();
+    }
+    recordStart = 0;
 }
 
 void CMetafileDrawer::WriteTail(const char* bytes, size_t length) {
-    out->Write(bytes, length);
+    if (length >= flushSize) {
+        Finish(); // an image's pixels go straight on
+        out->Write(bytes, length);
+    } else {
+        record.append(bytes, length);
+        recordStart = record.size();
+    }
     emfBytes += static_cast<int64_t>(length);
 }
 
@@ -192,6 +203,7 @@ void CMetafileDrawer::WriteEof() {
     Put32(16); // palette offset
     Put32(20); // size, last
     FlushRecord();
+    Finish();
 }
 
 void CMetafileDrawer::WriteBare(uint32_t type) {

@@ -31,7 +31,7 @@ class CMetafileDrawer : public CDrawer {
     long long originX = 0;                  // minus the left edge of the page box
     long long originY = 0;                  // minus the top edge of the page box
     std::string description = "BRIMOXAORV"; // application name in the header
-    COutputStream* out = nullptr;           // receives the records
+    COutputStream* out = nullptr;           // receives the records, in pieces: see Finish
     int64_t emfRecords = 0;                 // records written
     int64_t emfBytes = 0;                   // bytes written
 
@@ -49,7 +49,10 @@ class CMetafileDrawer : public CDrawer {
     void WriteSelectObject(uint32_t handle);
     void WriteSetBkMode(uint32_t mode);
     void WriteRectangle(int left, int top, int right, int bottom);
+    // The last record; hands everything gathered to out.
     void WriteEof();
+    // Hands the records gathered so far to out (WriteEof does it too).
+    void Finish();
 
     void FrameRect(double left, double top, double right, double bottom) override;
     void LineTo(double x, double y) override;
@@ -72,7 +75,12 @@ class CMetafileDrawer : public CDrawer {
     int MapX(double x) const;
     int MapY(double y) const;
     void Begin(uint32_t type, uint32_t size);
-    void Put32(uint32_t value);
+    void Put32(uint32_t value) {
+        const char bytes[4] = {
+            static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF),
+            static_cast<char>((value >> 16) & 0xFF), static_cast<char>((value >> 24) & 0xFF)};
+        record.append(bytes, 4);
+    }
     void PutInt(int value) { Put32(static_cast<uint32_t>(value)); }
     void PutFloat(float value);
     void Put8(unsigned char value) { record += static_cast<char>(value); }
@@ -87,5 +95,7 @@ class CMetafileDrawer : public CDrawer {
     void WriteIdentityTransform();
     void WriteBare(uint32_t type);
 
-    std::string record; // the record being assembled
+    static constexpr size_t flushSize = 32768;
+    std::string record;     // the records gathered, the last one being assembled
+    size_t recordStart = 0; // where in record the one being assembled starts
 };

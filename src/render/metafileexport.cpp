@@ -19,6 +19,7 @@ constexpr uint32_t TRANSPARENT = 1;
 // Writes the page into a new file; on failure says why in reason.
 bool WriteMetafileFile(const CPage& page, CExportFile& file, std::string& reason) {
     CFileOutputStream out(file.Handle());
+    out.WriteBehind();
     std::array<char, 8> totals = WriteMetafile(page, out);
     if (!out.Flush()) {
         reason = std::strerror(out.LastError());

@@ -65,9 +65,12 @@ class MetafileDrawerTest : public testing::Test {
         drawer.originY = 1485;
     }
 
-    std::string Bytes() const { return std::string(out.GetData(), out.GetLength()); }
+    std::string Bytes() {
+        drawer.Finish();
+        return std::string(out.GetData(), out.GetLength());
+    }
 
-    std::vector<uint32_t> Types() const {
+    std::vector<uint32_t> Types() {
         std::vector<uint32_t> types;
         for (const Record& record : Records(Bytes())) {
             types.push_back(record.type);
