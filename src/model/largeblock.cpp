@@ -1,20 +1,15 @@
 #include "model/largeblock.h"
 
-#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <sys/mman.h>
 
 namespace {
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kMappedFrom = std::size_t{2} << 20;
 
 bool IsMapped(std::size_t size) {
-    return size >= kHugePage;
-}
-
-std::size_t RoundedToHugePages(std::size_t size) {
-    return (size + kHugePage - 1) & ~(kHugePage - 1);
+    return size >= kMappedFrom;
 }
 
 } // namespace
@@ -27,27 +22,13 @@ void* AllocateLargeBlock(std::size_t size) {
         }
         return block;
     }
-    // Map one huge page more than needed and trim both ends to a 2 MiB boundary.
-    std::size_t length = RoundedToHugePages(size);
-    void* raw = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) {
+    void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) {
         throw std::bad_alloc();
     }
-    auto start = reinterpret_cast<std::uintptr_t>(raw);
-    std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
-    std::size_t head = aligned - start;
-    if (head > 0) {
-        munmap(raw, head);
-    }
-    std::size_t tail = kHugePage - head;
-    if (tail > 0) {
-        munmap(reinterpret_cast<void*>(aligned + length), tail);
-    }
-    void* block = reinterpret_cast<void*>(aligned);
-    // Only advice: without transparent huge pages the block works with small pages.
-#ifdef MADV_HUGEPAGE
-    madvise(block, length, MADV_HUGEPAGE);
+    // Only advice: where the system cannot provide the pages ahead, they come on first use.
+#ifdef MADV_POPULATE_WRITE
+    madvise(block, size, MADV_POPULATE_WRITE);
 #endif
     return block;
 }
@@ -60,5 +41,5 @@ void FreeLargeBlock(void* block, std::size_t size) {
         std::free(block);
         return;
     }
-    munmap(block, RoundedToHugePages(size));
+    munmap(block, size);
 }

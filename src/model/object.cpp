@@ -9,8 +9,9 @@
 // order from chunks, so objects read one after another sit side by side in memory, and a
 // deleted object's block goes to the free list of its size, for the next object of that size.
 // A size class's chunks double from small to large ones, so a small document stays small and a
-// large one gets huge pages. Chunks are kept for the life of the process. Under AddressSanitizer
-// every object comes from the general heap instead, so that use after free is still caught.
+// large one is served in big steps. Chunks are kept for the life of the process. Under
+// AddressSanitizer every object comes from the general heap instead, so that use after free is
+// still caught.
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ORV_POOLED_OBJECTS 0

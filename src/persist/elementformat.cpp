@@ -10,6 +10,7 @@
 #include "persist/xmlreader.h"
 
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -93,6 +94,15 @@ const char* const componentNames[COMPONENT_ATTRIBUTES] = {
 const char* const pinNames[4] = {"pos", "id", "innerText", "outerText"};
 const char* const vertexNames[2] = {"pos", "id"};
 const char* const connectionNames[2] = {"id1", "id2"};
+
+// The caller's cache, or one made for this element alone: a cache is large enough that making
+// one for every element of a page would show.
+CReadCache& CacheOrLocal(CReadCache* cache, std::optional<CReadCache>& local) {
+    if (cache != nullptr) {
+        return *cache;
+    }
+    return local.emplace();
+}
 
 } // namespace
 
@@ -187,8 +197,8 @@ bool WriteConnection(const CConnection& connection, COutputStream& out, bool jou
 
 bool ReadComponent(CComponent& component, const CXmlNode* element, bool journalForm,
                    std::string* problem, CReadCache* cache) {
-    CReadCache local;
-    CReadCache& reading = cache != nullptr ? *cache : local;
+    std::optional<CReadCache> local;
+    CReadCache& reading = CacheOrLocal(cache, local);
     const char* values[COMPONENT_ATTRIBUTES];
     reading.component.Find(element, values);
 
@@ -302,17 +312,17 @@ bool ReadPoint(CVertex& point, const char* position, const char* number, bool jo
 
 bool ReadVertice(CVertex& point, const CXmlNode* element, bool journalForm, std::string* problem,
                  CReadCache* cache) {
-    CReadCache local;
+    std::optional<CReadCache> local;
     const char* values[2];
-    (cache != nullptr ? *cache : local).vertex.Find(element, values);
+    CacheOrLocal(cache, local).vertex.Find(element, values);
     return ReadPoint(point, values[0], values[1], journalForm, problem);
 }
 
 bool ReadConnectionPoint(CConnectionPoint& pin, const CXmlNode* element, bool journalForm,
                          std::string* problem, CReadCache* cache) {
-    CReadCache local;
+    std::optional<CReadCache> local;
     const char* values[4];
-    (cache != nullptr ? *cache : local).pin.Find(element, values);
+    CacheOrLocal(cache, local).pin.Find(element, values);
     if (!ReadPoint(pin, values[0], values[1], journalForm, problem)) {
         return false;
     }
@@ -323,9 +333,9 @@ bool ReadConnectionPoint(CConnectionPoint& pin, const CXmlNode* element, bool jo
 
 bool ReadConnectionIds(const CXmlNode* element, int& id1, int& id2, std::string* problem,
                        CReadCache* cache) {
-    CReadCache local;
+    std::optional<CReadCache> local;
     const char* values[2];
-    (cache != nullptr ? *cache : local).connection.Find(element, values);
+    CacheOrLocal(cache, local).connection.Find(element, values);
     long long first = values[0] != nullptr ? ParseInteger(values[0]) : 0;
     long long second = values[1] != nullptr ? ParseInteger(values[1]) : 0;
     id1 = static_cast<int>(first);

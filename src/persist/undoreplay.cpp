@@ -73,8 +73,13 @@ void Replay(CPage& page, const CXmlNode* object, int kind, RecreatedComponents& 
         ORV_CHECK(component != nullptr, "ERR317");
         const CComponentType* before = component->type;
         ReadBack(ReadComponent(*component, object, true, nullptr));
-        if (component->type != before) {
-            component->ApplyTypePins(component->type);
+        // A component read from a file may hold another number of pins than its type defines:
+        // the type's places cannot be given to them then, and they keep theirs until their own
+        // records of the change (logged whenever a fixed type was involved) put them back.
+        const CComponentType* type = component->type;
+        if (type != before &&
+            (!type->fixedConnection || component->pins.size() == type->connectionPoints.size())) {
+            component->ApplyTypePins(type);
         }
         break;
     }

@@ -6,8 +6,10 @@
 #include "persist/streams.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,6 +65,32 @@ inline size_t RunLength(const char* text, size_t length, CharClass cls) {
         ++i;
     }
     return i;
+}
+
+// The first '"' or '\n' in [from, end), or end. Eight bytes are looked at in one step: the
+// classic test for a zero byte, applied to the word with each wanted byte cancelled out, marks
+// the first one exactly.
+const char* FindQuoteOrLineBreak(const char* from, const char* end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t ones = 0x0101010101010101u;
+        constexpr uint64_t highs = 0x8080808080808080u;
+        while (end - from >= 8) {
+            uint64_t word;
+            std::memcpy(&word, from, sizeof word);
+            uint64_t quotes = word ^ (ones * '"');
+            uint64_t breaks = word ^ (ones * '\n');
+            uint64_t found =
+                ((quotes - ones) & ~quotes & highs) | ((breaks - ones) & ~breaks & highs);
+            if (found != 0) {
+                return from + std::countr_zero(found) / 8;
+            }
+            from += 8;
+        }
+    }
+    while (from < end && *from != '"' && *from != '\n') {
+        ++from;
+    }
+    return from;
 }
 
 const char* const messageIoError = "IO file read error";
@@ -151,7 +179,7 @@ class CXmlReader::Arena {
         if (fresh != nullptr) {
             *link = fresh->previous;
         } else {
-            // Whole blocks of a power of two, header included, fill the huge pages they get.
+            // Whole blocks of a power of two, header included, fill the pages they are given.
             size_t size = std::max(nextSize, offsetof(Block, bytes) + atLeast);
             fresh = static_cast<Block*>(AllocateLargeBlock(size));
             fresh->capacity = size - offsetof(Block, bytes);
@@ -533,8 +561,11 @@ CXmlReader::Token CXmlReader::ScanInTag() {
 // The common case of an attribute, ` name="value"` or ` name=value` lying wholly in the
 // buffered bytes, read in one step. It gives exactly the three tokens the general scanner would;
 // anything else (line breaks, spaces around '=', a value at the end of the buffered bytes, limits)
-// is left to it, and nothing is consumed then.
-bool CXmlReader::TryWholeAttribute(Token& name, Token& value) {
+// is left to it, and nothing is consumed then. Siblings mostly repeat their attribute names in
+// order: when the name is the one expected at this position (nameExpected), it is recognised
+// in place, without scanning it and storing it again.
+bool CXmlReader::TryWholeAttribute(const RememberedString& expected, Token& name, Token& value,
+                                   bool& nameExpected) {
     size_t view = ContiguousBuffered();
     if (view < refillBelow) {
         return false;
@@ -545,12 +576,19 @@ bool CXmlReader::TryWholeAttribute(Token& name, Token& value) {
     while (s < end && (*s == ' ' || *s == '\t')) {
         ++s;
     }
-    if (s == end || !Is(*s, CLASS_NAME_START)) {
-        return false;
-    }
     const char* nameStart = s;
-    while (s < end && Is(*s, CLASS_NAME)) {
-        ++s;
+    // A name followed by '=' is the whole run of name characters the scanner would take.
+    nameExpected = expected.isName && static_cast<size_t>(end - s) > expected.length &&
+                   s[expected.length] == '=' && std::memcmp(s, expected.text, expected.length) == 0;
+    if (nameExpected) {
+        s += expected.length;
+    } else {
+        if (s == end || !Is(*s, CLASS_NAME_START)) {
+            return false;
+        }
+        while (s < end && Is(*s, CLASS_NAME)) {
+            ++s;
+        }
     }
     if (s + 1 >= end || *s != '=') {
         return false;
@@ -561,15 +599,14 @@ bool CXmlReader::TryWholeAttribute(Token& name, Token& value) {
     size_t valueLength;
     if (*s == '"') {
         valueStart = s + 1;
-        const void* quote = std::memchr(valueStart, '"', static_cast<size_t>(end - valueStart));
-        if (quote == nullptr) {
+        // Values are short: one pass finds the closing quote and any line break on the way,
+        // which the general scanner counts.
+        const char* q = FindQuoteOrLineBreak(valueStart, end);
+        if (q == end || *q == '\n') {
             return false;
         }
-        valueLength = static_cast<size_t>(static_cast<const char*>(quote) - valueStart);
-        s = valueStart + valueLength + 1;
-        if (std::memchr(valueStart, '\n', valueLength) != nullptr) {
-            return false; // the general scanner counts the lines
-        }
+        valueLength = static_cast<size_t>(q - valueStart);
+        s = q + 1;
     } else {
         CharClass runClass;
         if (Is(*s, CLASS_NAME_START)) {
@@ -594,6 +631,32 @@ bool CXmlReader::TryWholeAttribute(Token& name, Token& value) {
     return true;
 }
 
+// The common case between elements: white space, then the start of an element with the tag its
+// previous sibling had, all in the buffered bytes. Consumes up to the end of the tag's name and
+// gives what the general scanner would; anything else is left to it, and nothing is consumed.
+bool CXmlReader::TryExpectedTag(const RememberedString& expected) {
+    size_t view = ContiguousBuffered();
+    if (view < refillBelow || !expected.isName || expected.length >= maxTokenLength) {
+        return false;
+    }
+    const char* p = ring + readPos;
+    const char* end = p + view;
+    const char* s = p;
+    int lines = 0;
+    while (s < end && Is(*s, CLASS_WHITE)) {
+        lines += *s == '\n';
+        ++s;
+    }
+    const char* nameEnd = s + 1 + expected.length;
+    if (nameEnd >= end || *s != '<' || Is(*nameEnd, CLASS_NAME) ||
+        std::memcmp(s + 1, expected.text, expected.length) != 0) {
+        return false;
+    }
+    line += lines;
+    Consume(static_cast<size_t>(nameEnd - p));
+    return true;
+}
+
 // Sibling elements mostly repeat their tag and their attribute names in the same order: such a
 // string is stored once per parse and shared, which saves both the copy and the memory.
 const char* CXmlReader::Intern(RememberedString& slot, const char* text, size_t length) {
@@ -603,6 +666,8 @@ const char* CXmlReader::Intern(RememberedString& slot, const char* text, size_t 
     }
     slot.text = arena->CopyString(text, length);
     slot.length = length;
+    slot.isName = length > 0 && Is(text[0], CLASS_NAME_START) &&
+                  RunLength(text, length, CLASS_NAME) == length;
     return slot.text;
 }
 
@@ -615,7 +680,12 @@ void CXmlReader::Report(const char* text) {
 // its message once; the levels around it fail quietly.
 bool CXmlReader::ParseElements(CXmlNode** link, int depth) {
     for (;;) {
-        Token token = NextToken(false);
+        bool tagExpected = rememberedTags.size() > static_cast<size_t>(depth) &&
+                           TryExpectedTag(rememberedTags[static_cast<size_t>(depth)]);
+        Token token = tagExpected
+                          ? Token{TOKEN_TAG, rememberedTags[static_cast<size_t>(depth)].text,
+                                  rememberedTags[static_cast<size_t>(depth)].length}
+                          : NextToken(false);
         switch (token.kind) {
         case TOKEN_ERROR:
             Report(scanMessage);
@@ -636,23 +706,26 @@ bool CXmlReader::ParseElements(CXmlNode** link, int depth) {
             rememberedTags.resize(static_cast<size_t>(depth) + 1);
             rememberedNames.resize(static_cast<size_t>(depth) + 1);
         }
-        const char* tag = Intern(rememberedTags[depth], token.text, token.length);
+        const char* tag =
+            tagExpected ? token.text : Intern(rememberedTags[depth], token.text, token.length);
         std::vector<RememberedString>& names = rememberedNames[depth];
 
-        pendingAttributes.clear();
+        pendingCount = 0;
         enum { EXPECT_NAME, EXPECT_EQUALS, EXPECT_VALUE } state = EXPECT_NAME;
         for (;;) {
-            if (state == EXPECT_NAME &&
-                pendingAttributes.size() / 2 < static_cast<size_t>(maxAttributes)) {
+            if (state == EXPECT_NAME && pendingCount / 2 < static_cast<size_t>(maxAttributes)) {
                 Token name;
                 Token value;
-                if (TryWholeAttribute(name, value)) {
-                    size_t index = pendingAttributes.size() / 2;
-                    if (names.size() <= index) {
-                        names.resize(index + 1);
-                    }
-                    pendingAttributes.push_back(Intern(names[index], name.text, name.length));
-                    pendingAttributes.push_back(arena->CopyString(value.text, value.length));
+                size_t index = pendingCount / 2;
+                if (names.size() <= index) {
+                    names.resize(index + 1);
+                }
+                bool nameExpected = false;
+                if (TryWholeAttribute(names[index], name, value, nameExpected)) {
+                    pendingAttributes[pendingCount++] =
+                        nameExpected ? names[index].text
+                                     : Intern(names[index], name.text, name.length);
+                    pendingAttributes[pendingCount++] = arena->CopyString(value.text, value.length);
                     continue;
                 }
             }
@@ -675,20 +748,20 @@ bool CXmlReader::ParseElements(CXmlNode** link, int depth) {
                 return false;
             }
             if (state == EXPECT_NAME) {
-                if (pendingAttributes.size() / 2 >= static_cast<size_t>(maxAttributes)) {
+                if (pendingCount / 2 >= static_cast<size_t>(maxAttributes)) {
                     Report("too many attributes");
                     return false;
                 }
-                size_t index = pendingAttributes.size() / 2;
+                size_t index = pendingCount / 2;
                 if (names.size() <= index) {
                     names.resize(index + 1);
                 }
-                pendingAttributes.push_back(Intern(names[index], token.text, token.length));
+                pendingAttributes[pendingCount++] = Intern(names[index], token.text, token.length);
                 state = EXPECT_EQUALS;
             } else if (state == EXPECT_EQUALS) {
                 state = EXPECT_VALUE;
             } else {
-                pendingAttributes.push_back(arena->CopyString(token.text, token.length));
+                pendingAttributes[pendingCount++] = arena->CopyString(token.text, token.length);
                 state = EXPECT_NAME;
             }
         }
@@ -703,7 +776,7 @@ bool CXmlReader::ParseElements(CXmlNode** link, int depth) {
 
         CXmlNode* node = new (arena->Allocate(sizeof(CXmlNode), alignof(CXmlNode))) CXmlNode;
         node->tag = tag;
-        int count = static_cast<int>(pendingAttributes.size() / 2);
+        int count = static_cast<int>(pendingCount / 2);
         node->attrCount = count;
         if (count > 0) {
             auto** strings = static_cast<const char**>(

@@ -74,6 +74,7 @@ class CXmlReader {
     struct RememberedString {
         const char* text = nullptr;
         size_t length = 0;
+        bool isName = false; // text is a name as the scanner reads one
     };
     // Internal to the scanners: the token runs to the end of the buffered bytes and more input
     // may follow.
@@ -90,7 +91,9 @@ class CXmlReader {
     Token NextToken(bool inTag);
     Token ScanMarkup();
     Token ScanInTag();
-    bool TryWholeAttribute(Token& name, Token& value);
+    bool TryExpectedTag(const RememberedString& expected);
+    bool TryWholeAttribute(const RememberedString& expected, Token& name, Token& value,
+                           bool& nameExpected);
     Token Fail(const char* text);
     Token RanOut(const char* text);
     Token Make(XmlToken kind, const char* text, size_t length, size_t consumed);
@@ -113,7 +116,9 @@ class CXmlReader {
     CInputStream* input = nullptr;
     CXmlNode* root = nullptr;
     std::unique_ptr<Arena> arena;
-    std::vector<const char*> pendingAttributes;
+    // Names and values of the element being read, alternately.
+    const char* pendingAttributes[2 * maxAttributes];
+    size_t pendingCount = 0;
     ElementHandler handler;
     int handlerDepth = -1;
     std::vector<RememberedString> rememberedTags;               // by depth

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 struct CliRun {
     int status = -1;
@@ -21,7 +22,9 @@ inline std::string ReadWholeFile(const std::string& path) {
 
 // arguments are passed through the shell: quote paths that may hold spaces.
 inline CliRun RunCli(const std::string& arguments) {
-    std::string errPath = testing::TempDir() + "orv_cli_stderr.txt";
+    // One file per test process: ctest runs several at once.
+    std::string errPath =
+        testing::TempDir() + "orv_cli_stderr_" + std::to_string(getpid()) + ".txt";
     std::string command = std::string(ORV_BUILD_DIR) + "/orv-cli " + arguments + " 2>" + errPath;
     CliRun run;
     FILE* pipe = popen(command.c_str(), "r");
@@ -36,6 +39,7 @@ inline CliRun RunCli(const std::string& arguments) {
     int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.err = ReadWholeFile(errPath);
+    std::remove(errPath.c_str());
     return run;
 }
 

@@ -322,6 +322,17 @@ TEST_F(JournalTest, UndoOfAChangeOfTypeRestoresTypeSizeAndPins) {
     EXPECT_EQ(box->orientation, 0);
 }
 
+// A file may give a component of a fixed type another number of pins than the type defines; a
+// change to a free type and its undo must bring it back as it was, not end the program.
+TEST_F(JournalTest, UndoOfAChangeOfTypeKeepsPinsAFixedTypeDoesNotFit) {
+    CComponent* odd = CreateComponent("Resistor", {0, 0, 60, 20}); // its two pins
+    odd->AddPin(30, 20);
+    std::string before = Snapshot();
+    ASSERT_TRUE(odd->ChangeType(library->FindType("R")));
+    journal.Undo(page);
+    EXPECT_EQ(Snapshot(), before);
+}
+
 TEST_F(JournalTest, UndoReattachesAConnectionEnd) {
     CVertex* a = CreateVertex({0, 0});
     CVertex* b = CreateVertex({10, 0});
