@@ -41,35 +41,58 @@ bool InFileRange(const CRect& box) {
            InFileRange(box.bottom);
 }
 
-// Why a page cannot be written in the document form (its points could not be numbered, or the
-// reader would refuse a position), or empty.
-std::string CapacityProblem(const CPage& page) {
+// Why a page cannot be written in the document form because of how much it holds (its points
+// could not be numbered), or empty.
+std::string CountProblem(const CPage& page) {
     if (page.components.size() > static_cast<size_t>(kMaxComponentsPerPage)) {
         return FormatText("more than %d components", kMaxComponentsPerPage);
     }
     if (page.vertices.size() > static_cast<size_t>(kMaxFreeVerticesPerPage)) {
         return FormatText("more than %d free vertices", kMaxFreeVerticesPerPage);
     }
+    return {};
+}
+
+// Why a component cannot be written (too many pins, or a place the reader would refuse), or
+// empty.
+std::string ComponentProblem(const CComponent& component) {
+    if (component.pins.size() > static_cast<size_t>(kMaxPinsPerComponent)) {
+        return FormatText("a component with more than %d pins", kMaxPinsPerComponent);
+    }
+    bool inRange = InFileRange(component.pos);
+    for (const CConnectionPoint* pin : component.pins) {
+        inRange = inRange && InFileRange(pin->pos.x) && InFileRange(pin->pos.y);
+    }
+    if (!inRange) {
+        return FormatText("a component at (%d,%d) beyond the coordinates a file holds (%d)",
+                          component.pos.left, component.pos.top, kMaxCoordinate);
+    }
+    return {};
+}
+
+std::string VertexProblem(const CVertex& vertex) {
+    if (!InFileRange(vertex.pos.x) || !InFileRange(vertex.pos.y)) {
+        return FormatText("a vertex at (%d,%d) beyond the coordinates a file holds (%d)",
+                          vertex.pos.x, vertex.pos.y, kMaxCoordinate);
+    }
+    return {};
+}
+
+// Why a page cannot be written in the document form, or empty: the first of CountProblem, then
+// ComponentProblem in order, then VertexProblem in order.
+std::string CapacityProblem(const CPage& page) {
+    std::string problem = CountProblem(page);
     for (const CComponent* component : page.components) {
-        if (component->pins.size() > static_cast<size_t>(kMaxPinsPerComponent)) {
-            return FormatText("a component with more than %d pins", kMaxPinsPerComponent);
-        }
-        bool inRange = InFileRange(component->pos);
-        for (const CConnectionPoint* pin : component->pins) {
-            inRange = inRange && InFileRange(pin->pos.x) && InFileRange(pin->pos.y);
-        }
-        if (!inRange) {
-            return FormatText("a component at (%d,%d) beyond the coordinates a file holds (%d)",
-                              component->pos.left, component->pos.top, kMaxCoordinate);
+        if (problem.empty()) {
+            problem = ComponentProblem(*component);
         }
     }
     for (const CVertex* vertex : page.vertices) {
-        if (!InFileRange(vertex->pos.x) || !InFileRange(vertex->pos.y)) {
-            return FormatText("a vertex at (%d,%d) beyond the coordinates a file holds (%d)",
-                              vertex->pos.x, vertex->pos.y, kMaxCoordinate);
+        if (problem.empty()) {
+            problem = VertexProblem(*vertex);
         }
     }
-    return {};
+    return problem;
 }
 
 // Reads a size attribute: absent is 0, otherwise 0 to kMaxCoordinate.
@@ -116,10 +139,12 @@ std::string DescribeWiringFault(const CPage& page, const CWiringFault& fault) {
 namespace {
 
 // The document form of a page in one pass per list: the points are numbered as they are written,
-// and the wiring is verified on the way (the same checks as CheckIntegrity, each count checked
-// by counting the ends down from connectionCount: no count may go below zero, and the counts
-// must add up to two per connection, so every one ends at exactly zero).
-int WriteWholePage(CPage& page, COutputStream& out) {
+// each object is checked against what a file holds as it comes (problem says why it could not
+// be written, and nothing more is written then), and the wiring is verified on the way (the
+// same checks as CheckIntegrity, each count checked by counting the ends down from
+// connectionCount: no count may go below zero, and the counts must add up to two per
+// connection, so every one ends at exactly zero).
+int WriteWholePage(CPage& page, COutputStream& out, std::string& problem) {
     // Elements are gathered into pieces of a few hundred kilobytes: a file stream hands a piece
     // that large to the system directly.
     constexpr size_t piece = 1 << 18;
@@ -135,6 +160,10 @@ int WriteWholePage(CPage& page, COutputStream& out) {
     unsigned c = 0;
     for (const CComponent* component : page.components) {
         ORV_CHECK(component->type != nullptr, "ERR405");
+        problem = ComponentProblem(*component);
+        if (!problem.empty()) {
+            return 0;
+        }
         ++c;
         unsigned k = 0;
         for (CConnectionPoint* pin : component->pins) {
@@ -150,6 +179,10 @@ int WriteWholePage(CPage& page, COutputStream& out) {
     text.Add("<Vertices>").EndLine();
     int v = 0;
     for (CVertex* vertex : page.vertices) {
+        problem = VertexProblem(*vertex);
+        if (!problem.empty()) {
+            return 0;
+        }
         vertex->fileId = ++v;
         ORV_CHECK(vertex->connectionCount >= 1, "ERR1035");
         vertex->checkCount = vertex->connectionCount;
@@ -219,17 +252,21 @@ int WriteSelection(CPage& page, COutputStream& out) {
 } // namespace
 
 bool WritePage(CPage& page, COutputStream& out, bool selectionOnly, std::string* problem) {
-    std::string capacity = CapacityProblem(page);
+    // The whole page is checked object by object as it is written; a selection is checked first.
+    std::string capacity = selectionOnly ? CapacityProblem(page) : CountProblem(page);
+    CLineBuilder line;
+    int ok = 1;
+    if (capacity.empty()) {
+        line.Add("<Page width=").Add(page.width).Add(" height=").Add(page.height).Add(" name=\"");
+        line.Add(page.name).Add("\">");
+        ok = line.WriteLine(out);
+        ok &= selectionOnly ? WriteSelection(page, out) : WriteWholePage(page, out, capacity);
+    }
     if (!capacity.empty()) {
         SetProblem(problem,
                    FormatText("page \"%s\" holds %s", page.name.c_str(), capacity.c_str()));
         return false;
     }
-    CLineBuilder line;
-    line.Add("<Page width=").Add(page.width).Add(" height=").Add(page.height).Add(" name=\"");
-    line.Add(page.name).Add("\">");
-    int ok = line.WriteLine(out);
-    ok &= selectionOnly ? WriteSelection(page, out) : WriteWholePage(page, out);
     ok &= out.WriteLine("</Page>");
     if (ok == 0) {
         SetProblem(problem, "a write failed");
