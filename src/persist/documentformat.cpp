@@ -9,8 +9,10 @@
 #include "model/page.h"
 #include "model/vertex.h"
 #include "persist/formatsupport.h"
+#include "persist/pagereader.h"
 #include "persist/xmlreader.h"
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -93,45 +95,6 @@ std::string CapacityProblem(const CPage& page) {
         }
     }
     return problem;
-}
-
-// Reads a size attribute: absent is 0, otherwise 0 to kMaxCoordinate.
-bool ReadSize(const CXmlNode* element, const char* name, int& size, std::string* problem) {
-    const char* value = GetAttribute(element, name);
-    long long number = value != nullptr ? ParseInteger(value) : 0;
-    if (number < 0 || number > kMaxCoordinate) {
-        SetProblem(problem,
-                   FormatText("%s \"%s\" is not a size from 0 to %d", name, value, kMaxCoordinate));
-        return false;
-    }
-    size = static_cast<int>(number);
-    return true;
-}
-
-// Where a wiring fault sits, in the words of the file: component numbers in file order and
-// points by their file numbers.
-std::string DescribeWiringFault(const CPage& page, const CWiringFault& fault) {
-    int componentNumber = 0;
-    if (fault.component != nullptr) {
-        for (const CComponent* component : page.components) {
-            ++componentNumber;
-            if (component == fault.component) {
-                break;
-            }
-        }
-    }
-    switch (fault.kind) {
-    case CWiringFault::PIN_WITH_MANY_CONNECTIONS:
-        return FormatText("component %d, pin id %d: a pin with %d connections (at most 1)",
-                          componentNumber, fault.point->fileId, fault.point->connectionCount);
-    case CWiringFault::UNCONNECTED_FREE_VERTEX:
-        return FormatText("vertex id %d: a free vertex without any connection",
-                          fault.point->fileId);
-    case CWiringFault::CONNECTION_TO_ITSELF:
-        return FormatText("a connection from point id %d to itself", fault.point->fileId);
-    default:
-        return "the wiring is inconsistent";
-    }
 }
 
 } // namespace
@@ -297,109 +260,11 @@ bool WriteDocument(CDiagram& diagram, COutputStream& out, std::string* problem) 
 }
 
 bool ReadPage(CPage& page, const CXmlNode* element, std::string* problem) {
-    ORV_CHECK(page.components.empty() && page.vertices.empty() && page.connections.empty(),
-              "ERR1066");
-    page.indexMap.Clear();
-    CReadCache cache;
-    page.name = GetString(element, "name", "");
-    bool ok = ReadSize(element, "width", page.width, problem) &&
-              ReadSize(element, "height", page.height, problem);
-
-    // The points enter indexMap as they are read: pins first (components in order), then free
-    // vertices, which is the order of BuildIndexMap.
-    const CXmlNode* list = FindChild(element, "Components");
-    int number = 0;
-    for (const CXmlNode* child = list != nullptr ? list->firstChild : nullptr;
-         ok && child != nullptr; child = child->next) {
-        if (++number > kMaxComponentsPerPage) {
-            SetProblem(problem, FormatText("more than %d components", kMaxComponentsPerPage));
-            ok = false;
-            break;
-        }
-        auto* component = new CComponent(&page);
-        page.components.push_back(component);
-        std::string detail;
-        if (!ReadComponent(*component, child, false, &detail, &cache)) {
-            const char* typeName = GetString(child, "type", "");
-            SetProblem(problem, FormatText("component %d (type \"%s\"): %s", number, typeName,
-                                           detail.c_str()));
-            ok = false;
-            break;
-        }
-        int pinNumber = 0;
-        for (CConnectionPoint* pin : component->pins) {
-            page.indexMap.AddPin(pin, number, ++pinNumber);
-        }
-    }
-
-    list = FindChild(element, "Vertices");
-    number = 0;
-    for (const CXmlNode* child = list != nullptr ? list->firstChild : nullptr;
-         ok && child != nullptr; child = child->next) {
-        if (++number > kMaxFreeVerticesPerPage) {
-            SetProblem(problem, FormatText("more than %d free vertices", kMaxFreeVerticesPerPage));
-            ok = false;
-            break;
-        }
-        auto* vertex = new CVertex(&page);
-        page.vertices.push_back(vertex);
-        std::string detail;
-        if (!ReadVertice(*vertex, child, false, &detail, &cache)) {
-            SetProblem(problem, FormatText("vertex %d: %s", number, detail.c_str()));
-            ok = false;
-            break;
-        }
-        page.indexMap.AddVertex(vertex, number);
-    }
-
-    // Every point starts without connection, so counting the ends as the connections are read
-    // gives what Recount would. A pin with a second connection or a connection from a point to
-    // itself is noted here; the wiring check below then names the first fault in its own order.
-    bool wiringSuspect = false;
-    list = FindChild(element, "Connections");
-    number = 0;
-    for (const CXmlNode* child = list != nullptr ? list->firstChild : nullptr;
-         ok && child != nullptr; child = child->next) {
-        ++number;
-        auto* connection = new CConnection(&page);
-        std::string detail;
-        if (!ReadConnection(*connection, child, false, &detail, &cache)) {
-            delete connection;
-            SetProblem(problem, FormatText("connection %d: %s", number, detail.c_str()));
-            ok = false;
-            break;
-        }
-        page.connections.push_back(connection);
-        CVertex* first = connection->id1;
-        CVertex* second = connection->id2;
-        first->connectionCount += 1;
-        second->connectionCount += 1;
-        if (first == second || (first->IsPin() && first->connectionCount > 1) ||
-            (second->IsPin() && second->connectionCount > 1)) {
-            wiringSuspect = true;
-        }
-    }
-
-    if (ok && !wiringSuspect) {
-        for (const CVertex* vertex : page.vertices) {
-            if (vertex->connectionCount < 1) {
-                wiringSuspect = true;
-                break;
-            }
-        }
-    }
-    if (ok && wiringSuspect) {
-        CWiringFault fault = page.FindWiringFault();
-        SetProblem(problem, DescribeWiringFault(page, fault));
-        ok = false;
-    }
-    if (!ok) {
-        page.DeleteContents();
-    }
-    // The numbers of the file are of no use once the connections have found their ends, and on a
-    // large page the map is a good part of the memory.
-    page.indexMap.Clear();
-    return ok;
+    CPageReader reader(page, problem);
+    reader.Begin(element) && reader.AddComponents(FindChild(element, "Components")) &&
+        reader.AddVertices(FindChild(element, "Vertices")) &&
+        reader.AddConnections(FindChild(element, "Connections"));
+    return reader.Finish();
 }
 
 namespace {
@@ -410,8 +275,8 @@ bool ReadDocumentAttributes(CDiagram& diagram, const CXmlNode* root) {
     diagram.fontname = GetString(root, "fontname", "");
     diagram.fontsize = GetInt(root, "fontsize", 12);
     diagram.name = GetString(root, "name", "");
-    if (!ReadSize(root, "width", diagram.width, &problem) ||
-        !ReadSize(root, "height", diagram.height, &problem)) {
+    if (!ReadSizeAttribute(root, "width", diagram.width, &problem) ||
+        !ReadSizeAttribute(root, "height", diagram.height, &problem)) {
         ShowMessage(
             FormatText("The document cannot be loaded: the document's %s\n", problem.c_str()));
         return false;
@@ -419,16 +284,59 @@ bool ReadDocumentAttributes(CDiagram& diagram, const CXmlNode* root) {
     return true;
 }
 
-} // namespace
+// Reads a document as the reader goes: each page as soon as the reader has it, its part of the
+// tree then dropped, so a large document is never held twice, as text tree and as model. The
+// components of a page whose first element is its Components list are read one by one as they
+// come, while their text is fresh in memory; the rest of a page is read from its tree.
+class CDocumentLoader {
+  public:
+    CDocumentLoader(CDiagram& target, CXmlReader& xmlReader) : diagram(target), reader(xmlReader) {
+        reader.SetElementHandler(1, [this](CXmlNode* element) { return OnPage(element); });
+        reader.SetElementHandler(3, [this](CXmlNode* element) { return OnListItem(element); });
+    }
+    // Whether a failure was reported here, not by the parse.
+    bool Refused() const { return refused; }
+    bool AttributesRead() const { return attributesRead; }
 
-bool ReadDocument(CDiagram& diagram, CInputStream& in) {
-    CXmlReader reader;
-    // Each page is read as soon as the reader has it, and its part of the tree is then
-    // dropped: a large document is never held twice, as text tree and as model.
-    bool attributesRead = false;
-    bool refused = false;
-    int number = 0;
-    reader.SetElementHandler(1, [&](CXmlNode* element) {
+  private:
+    CXmlReader::ElementFate OnListItem(const CXmlNode* element) {
+        const CXmlNode* pageElement = reader.OpenElement(1);
+        const CXmlNode* list = reader.OpenElement(2);
+        if (list != pageElement->firstChild || std::strcmp(list->tag, "Components") != 0) {
+            return CXmlReader::KEEP_ELEMENT;
+        }
+        if (pageElement != current && !StartPage(pageElement)) {
+            return CXmlReader::STOP_PARSING;
+        }
+        if (!reader.NamesLast()) {
+            pageReader->ForgetNames();
+        }
+        if (!pageReader->AddComponent(element)) {
+            return Refuse(pageElement);
+        }
+        componentsRead = true;
+        return CXmlReader::DROP_ELEMENT;
+    }
+
+    CXmlReader::ElementFate OnPage(const CXmlNode* element) {
+        if (element != current && !StartPage(element)) {
+            return CXmlReader::STOP_PARSING;
+        }
+        if (!componentsRead) {
+            pageReader->AddComponents(FindChild(element, "Components"));
+        }
+        pageReader->AddVertices(FindChild(element, "Vertices"));
+        pageReader->AddConnections(FindChild(element, "Connections"));
+        if (!pageReader->Finish()) {
+            return Refuse(element);
+        }
+        diagram.pages.push_back(page.release());
+        pageReader.reset();
+        current = nullptr;
+        return CXmlReader::DROP_ELEMENT;
+    }
+
+    bool StartPage(const CXmlNode* element) {
         if (!attributesRead) {
             attributesRead = true;
             if (!ReadDocumentAttributes(diagram, reader.GetRoot())) {
@@ -437,19 +345,45 @@ bool ReadDocument(CDiagram& diagram, CInputStream& in) {
             }
         }
         ++number;
-        std::string problem;
-        auto page = std::make_unique<CPage>(&diagram);
-        if (!ReadPage(*page, element, &problem)) {
-            ShowMessage(FormatText("The document cannot be loaded: page %d \"%s\": %s\n", number,
-                                   GetString(element, "name", ""), problem.c_str()));
-            refused = true;
+        current = element;
+        componentsRead = false;
+        pageReader.reset();
+        page = std::make_unique<CPage>(&diagram);
+        pageReader = std::make_unique<CPageReader>(*page, &problem);
+        if (!pageReader->Begin(element)) {
+            Refuse(element);
             return false;
         }
-        diagram.pages.push_back(page.release());
         return true;
-    });
+    }
+
+    CXmlReader::ElementFate Refuse(const CXmlNode* element) {
+        ShowMessage(FormatText("The document cannot be loaded: page %d \"%s\": %s\n", number,
+                               GetString(element, "name", ""), problem.c_str()));
+        refused = true;
+        return CXmlReader::STOP_PARSING;
+    }
+
+    CDiagram& diagram;
+    CXmlReader& reader;
+    bool attributesRead = false;
+    bool refused = false;
+    int number = 0;
+    // The page being read.
+    const CXmlNode* current = nullptr;
+    std::unique_ptr<CPage> page;
+    std::unique_ptr<CPageReader> pageReader;
+    bool componentsRead = false;
+    std::string problem;
+};
+
+} // namespace
+
+bool ReadDocument(CDiagram& diagram, CInputStream& in) {
+    CXmlReader reader;
+    CDocumentLoader loader(diagram, reader);
     if (!reader.Parse(in)) {
-        if (!refused) {
+        if (!loader.Refused()) {
             ShowMessage("Not conformant xml file or IO error\n");
         }
         diagram.RemoveAllPages();
@@ -460,7 +394,7 @@ bool ReadDocument(CDiagram& diagram, CInputStream& in) {
         ShowMessage("The document cannot be loaded: the file holds no element\n");
         return false;
     }
-    if (!attributesRead && !ReadDocumentAttributes(diagram, root)) {
+    if (!loader.AttributesRead() && !ReadDocumentAttributes(diagram, root)) {
         return false;
     }
     return true;

@@ -198,7 +198,9 @@ class CXmlReader::Arena {
     size_t nextSize = firstBlockSize;
 };
 
-CXmlReader::CXmlReader() : ring(new char[ringSize + mirrorSize]), arena(std::make_unique<Arena>()) {
+CXmlReader::CXmlReader()
+    : ring(new char[ringSize + mirrorSize]), arena(std::make_unique<Arena>()),
+      nameArena(std::make_unique<Arena>()) {
     scanMessage[0] = '\0';
     message[0] = '\0';
 }
@@ -208,13 +210,20 @@ CXmlReader::~CXmlReader() {
 }
 
 void CXmlReader::SetElementHandler(int depth, ElementHandler elementHandler) {
-    handlerDepth = depth;
-    handler = std::move(elementHandler);
+    ORV_CHECK(depth >= 0 && depth < maxDepth, "ERR1067");
+    if (handlers.size() <= static_cast<size_t>(depth)) {
+        handlers.resize(static_cast<size_t>(depth) + 1);
+    }
+    handlers[static_cast<size_t>(depth)] = std::move(elementHandler);
 }
 
 void CXmlReader::Clear() {
     root = nullptr;
     arena->Release();
+    nameArena->Release();
+    namesBytes = 0;
+    namesSpilled = false;
+    openElements.clear();
 }
 
 int CXmlReader::Parse(CInputStream& stream) {
@@ -664,11 +673,31 @@ const char* CXmlReader::Intern(RememberedString& slot, const char* text, size_t 
         std::memcmp(slot.text, text, length) == 0) {
         return slot.text;
     }
-    slot.text = arena->CopyString(text, length);
+    slot.lasting = namesBytes + length + 1 <= namesLimit;
+    if (slot.lasting) {
+        namesBytes += length + 1;
+    } else {
+        namesSpilled = true;
+    }
+    slot.text = (slot.lasting ? nameArena : arena)->CopyString(text, length);
     slot.length = length;
     slot.isName = length > 0 && Is(text[0], CLASS_NAME_START) &&
                   RunLength(text, length, CLASS_NAME) == length;
     return slot.text;
+}
+
+// After an element at depth was dropped: the names it alone held are gone with its memory.
+void CXmlReader::ForgetDroppedNames(int depth) {
+    for (size_t d = static_cast<size_t>(depth); d < rememberedTags.size(); ++d) {
+        if (!rememberedTags[d].lasting) {
+            rememberedTags[d] = RememberedString();
+        }
+        for (RememberedString& slot : rememberedNames[d]) {
+            if (!slot.lasting) {
+                slot = RememberedString();
+            }
+        }
+    }
 }
 
 void CXmlReader::Report(const char* text) {
@@ -700,7 +729,10 @@ bool CXmlReader::ParseElements(CXmlNode** link, int depth) {
         if (token.length > 0 && token.text[0] == '/') {
             return true; // an end tag closes this level, whatever its name
         }
-        bool handedOver = handler && depth == handlerDepth;
+        const ElementHandler* handler =
+            static_cast<size_t>(depth) < handlers.size() && handlers[static_cast<size_t>(depth)]
+                ? &handlers[static_cast<size_t>(depth)]
+                : nullptr;
         Arena::Mark mark = arena->GetMark();
         if (rememberedTags.size() <= static_cast<size_t>(depth)) {
             rememberedTags.resize(static_cast<size_t>(depth) + 1);
@@ -789,20 +821,27 @@ bool CXmlReader::ParseElements(CXmlNode** link, int depth) {
             node->attrValues = strings + count;
         }
         *link = node;
-        if (!selfClosed && !ParseElements(&node->firstChild, depth + 1)) {
-            return false;
-        }
-        if (handedOver) {
-            // The caller takes what it needs from the element; then the element leaves the tree
-            // and its memory is used for the next one.
-            if (!handler(node)) {
+        if (!selfClosed) {
+            openElements.push_back(node);
+            bool parsed = ParseElements(&node->firstChild, depth + 1);
+            openElements.pop_back();
+            if (!parsed) {
                 return false;
             }
-            *link = nullptr;
-            arena->ReleaseTo(mark);
-            rememberedTags.resize(static_cast<size_t>(depth));
-            rememberedNames.resize(static_cast<size_t>(depth));
-            continue;
+        }
+        if (handler != nullptr) {
+            ElementFate fate = (*handler)(node);
+            if (fate == STOP_PARSING) {
+                return false;
+            }
+            if (fate == DROP_ELEMENT) {
+                // The caller has taken what it needs: the element leaves the tree and its
+                // memory is used for the next one.
+                *link = nullptr;
+                arena->ReleaseTo(mark);
+                ForgetDroppedNames(depth);
+                continue;
+            }
         }
         link = &node->next;
     }

@@ -47,12 +47,25 @@ class CXmlReader {
     CXmlReader(const CXmlReader&) = delete;
     CXmlReader& operator=(const CXmlReader&) = delete;
 
+    // What becomes of an element handed over: it leaves the tree and its memory is reused (so a
+    // large document never has to be held whole), it stays in the tree, or the parse ends as a
+    // failure (the handler has told the user why).
+    enum ElementFate { DROP_ELEMENT, KEEP_ELEMENT, STOP_PARSING };
     // Called with each element at the given depth (0 for top-level elements, 1 for their
-    // children) as soon as it is complete, children included. The element then leaves the tree
-    // and its memory is reused, so a large document never has to be held whole. A handler that
-    // returns false ends the parse as a failure; it has told the user why.
-    using ElementHandler = std::function<bool(CXmlNode* element)>;
+    // children) as soon as it is complete, children included. Each depth has at most one
+    // handler; setting one again replaces it.
+    using ElementHandler = std::function<ElementFate(CXmlNode* element)>;
     void SetElementHandler(int depth, ElementHandler elementHandler);
+    // While a handler runs: the open element at depth (0 to the handled element's depth - 1)
+    // that encloses the handled one. Its attributes are complete; its children are those
+    // complete and kept so far.
+    const CXmlNode* OpenElement(int depth) const {
+        return openElements[static_cast<size_t>(depth)];
+    }
+    // Whether every tag and attribute name read so far outlives the elements dropped: then an
+    // element's names are the very strings of its like-named siblings before it, dropped or
+    // not. Past a bound on their number, names are dropped with their elements.
+    bool NamesLast() const { return !namesSpilled; }
 
     // 1 on success, 0 on failure (the message has been shown). Starts from scratch each time.
     int Parse(CInputStream& stream);
@@ -74,7 +87,8 @@ class CXmlReader {
     struct RememberedString {
         const char* text = nullptr;
         size_t length = 0;
-        bool isName = false; // text is a name as the scanner reads one
+        bool isName = false;  // text is a name as the scanner reads one
+        bool lasting = false; // text lives in the names arena, which elements dropped keep
     };
     // Internal to the scanners: the token runs to the end of the buffered bytes and more input
     // may follow.
@@ -101,6 +115,7 @@ class CXmlReader {
     bool ParseElements(CXmlNode** link, int depth);
     void Report(const char* text);
     const char* Intern(RememberedString& slot, const char* text, size_t length);
+    void ForgetDroppedNames(int depth);
 
     int line = 1;
     char scanMessage[512];
@@ -116,11 +131,17 @@ class CXmlReader {
     CInputStream* input = nullptr;
     CXmlNode* root = nullptr;
     std::unique_ptr<Arena> arena;
+    // Tags and attribute names, kept for the whole parse so that siblings dropped one by one
+    // still share them; bounded, beyond it names go to the tree's arena.
+    std::unique_ptr<Arena> nameArena;
+    size_t namesBytes = 0;
+    bool namesSpilled = false;
+    static constexpr size_t namesLimit = size_t{1} << 20;
+    std::vector<ElementHandler> handlers; // by depth
+    std::vector<CXmlNode*> openElements;  // the elements being read, by depth
     // Names and values of the element being read, alternately.
     const char* pendingAttributes[2 * maxAttributes];
     size_t pendingCount = 0;
-    ElementHandler handler;
-    int handlerDepth = -1;
     std::vector<RememberedString> rememberedTags;               // by depth
     std::vector<std::vector<RememberedString>> rememberedNames; // by depth and position
 };

@@ -268,6 +268,39 @@ TEST_F(DocumentTest, FaultyDocumentsAreRefusedWithAMessage) {
     }
 }
 
+// A page's lists are read in their usual order whatever their order in the file, and only the
+// first list of each kind counts; the components of a page that opens with its Components list
+// are read while the rest of the page is still being parsed, with the same outcome.
+TEST_F(DocumentTest, ListsInAnyOrderReadAsInTheirUsualOrder) {
+    const std::string components =
+        R"x(<Components><Component type="R" pos="(0,0,10,10)"><ConnectionPoints>)x"
+        R"x(<ConnectionPoint pos="(0,5)" id=65537/></ConnectionPoints></Component></Components>)x";
+    const std::string vertices = R"x(<Vertices><Vertice pos="(1,1)" id=1/></Vertices>)x";
+    const std::string connections = R"x(<Connections><Connection id1=65537 id2=1/></Connections>)x";
+    const std::string ignored = R"x(<Components><Component type="Nope"/></Components>)x";
+    auto document = [](const std::string& body) {
+        return "<Document><Page name=\"P\">" + body + "</Page></Document>\r\n";
+    };
+    ASSERT_TRUE(Read(document(components + vertices + connections)));
+    const std::string expected = Write(diagram);
+    for (const std::string& body :
+         {vertices + components + connections, connections + vertices + components,
+          components + ignored + vertices + connections,
+          vertices + connections + components + ignored}) {
+        SCOPED_TRACE(body);
+        ASSERT_TRUE(Read(document(body))) << messages.Messages().back();
+        EXPECT_EQ(Write(diagram), expected);
+    }
+    // An empty first Components list is the page's list: the pin the connection names is not.
+    EXPECT_FALSE(Read(document("<Components/>" + components + vertices + connections)));
+    EXPECT_NE(messages.Messages().back().find("id1=65537 names no point"), std::string::npos);
+
+    // A fault in a component is reported as soon as it is read, before the text after it.
+    EXPECT_FALSE(Read(R"x(<Document><Page name="P"><Components><Component type="Nope"/><broken)x"));
+    EXPECT_NE(messages.Messages().back().find("component 1 (type \"Nope\")"), std::string::npos)
+        << messages.Messages().back();
+}
+
 TEST_F(DocumentTest, TooManyComponentsForTheFileNumbersAreRefused) {
     std::string components;
     for (int i = 0; i < kMaxComponentsPerPage + 1; ++i) {

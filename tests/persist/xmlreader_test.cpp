@@ -239,7 +239,7 @@ TEST(XmlReader, HandsOverCompletedElementsAndDropsThem) {
     std::vector<std::string> seen;
     reader.SetElementHandler(1, [&](CXmlNode* element) {
         seen.push_back(Dump(element));
-        return true;
+        return CXmlReader::DROP_ELEMENT;
     });
     CStringInputStream stream(text);
     MessageRecorder recorder;
@@ -254,11 +254,55 @@ TEST(XmlReader, HandsOverCompletedElementsAndDropsThem) {
 
     // A handler that refuses ends the parse; the reader adds no message of its own.
     int calls = 0;
-    reader.SetElementHandler(1, [&](CXmlNode*) { return ++calls < 3; });
+    reader.SetElementHandler(1, [&](CXmlNode*) {
+        return ++calls < 3 ? CXmlReader::DROP_ELEMENT : CXmlReader::STOP_PARSING;
+    });
     CStringInputStream again(text);
     EXPECT_EQ(reader.Parse(again), 0);
     EXPECT_EQ(calls, 3);
     EXPECT_TRUE(recorder.Messages().empty());
+}
+
+// Handlers at two depths: the inner one sees the open elements around it and chooses which
+// elements stay; the outer one then finds only those. Names shared by dropped siblings must
+// stay right however many are dropped, also once so many names were seen that they no longer
+// outlive the elements that brought them.
+TEST(XmlReader, HandlersAtTwoDepthsKeepOrDropAndSeeTheirAncestors) {
+    std::string text =
+        "<doc v=\"0\">\r\n<list k=\"a\"><item v=1/><item v=2/><other w=3/></list>\r\n"
+        "<list k=\"b\">\r\n";
+    constexpr int distinct = 40000; // names of about 30 bytes: more than the reader keeps
+    for (int i = 0; i < distinct; ++i) {
+        text += "<item v=" + std::to_string(i) + " name_long_enough_to_count_" + std::to_string(i) +
+                "=\"x\"/>\r\n";
+    }
+    text += "</list>\r\n</doc>\r\n";
+    CXmlReader reader;
+    std::vector<std::string> inner;
+    std::vector<std::string> outer;
+    reader.SetElementHandler(2, [&](CXmlNode* element) {
+        inner.push_back(std::string(GetString(reader.OpenElement(1), "k", "?")) + ":" +
+                        Dump(element));
+        EXPECT_EQ(reader.OpenElement(0)->tag, std::string("doc"));
+        return std::string(element->tag) == "item" ? CXmlReader::DROP_ELEMENT
+                                                   : CXmlReader::KEEP_ELEMENT;
+    });
+    reader.SetElementHandler(1, [&](CXmlNode* element) {
+        outer.push_back(Dump(element));
+        return CXmlReader::DROP_ELEMENT;
+    });
+    CStringInputStream stream(text);
+    ASSERT_EQ(reader.Parse(stream), 1);
+    ASSERT_EQ(inner.size(), 3u + distinct);
+    EXPECT_EQ(inner[0], "a:item(v=1)");
+    EXPECT_EQ(inner[1], "a:item(v=2)");
+    EXPECT_EQ(inner[2], "a:other(w=3)");
+    for (int i = 0; i < distinct; ++i) {
+        ASSERT_EQ(inner[3 + i], "b:item(v=" + std::to_string(i) + ",name_long_enough_to_count_" +
+                                    std::to_string(i) + "=x)");
+    }
+    EXPECT_EQ(outer, (std::vector<std::string>{"list(k=a)[other(w=3)]", "list(k=b)"}));
+    EXPECT_EQ(Dump(reader.GetRoot()), "doc(v=0)");
 }
 
 class XmlLookups : public ::testing::Test {
