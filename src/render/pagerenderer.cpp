@@ -210,26 +210,25 @@ void DrawPinTexts(const CConnectionPoint& pin, CDrawer& drawer) {
     int w = owner->pos.Width();
     int h = owner->pos.Height();
     // Each text gets one space on the side that faces the pin. The inner text of a pin on an
-    // edge reads into the component; the outer text reads away from it beside the wire.
-    std::string innerFirst = pin.innerText + " ";
-    std::string outerFirst = pin.outerText + " ";
-    std::string innerSecond = " " + pin.innerText;
-    std::string outerSecond = " " + pin.outerText;
+    // edge reads into the component; the outer text reads away from it beside the wire. Only
+    // the two texts a side draws are made: every pin of a page passes here.
+    auto spaceAfter = [](const std::string& text) { return text + " "; };
+    auto spaceBefore = [](const std::string& text) { return " " + text; };
     if (pin.pos.y == 0) { // top
-        drawer.Text(x, y, innerFirst, 1, 2, 3);
-        drawer.Text(x, y, outerSecond, 1, 1, 2);
+        drawer.Text(x, y, spaceAfter(pin.innerText), 1, 2, 3);
+        drawer.Text(x, y, spaceBefore(pin.outerText), 1, 1, 2);
     } else if (pin.pos.x == 0) { // left
-        drawer.Text(x, y, outerFirst, 0, 2, 2);
-        drawer.Text(x, y, innerSecond, 0, 1, 3);
+        drawer.Text(x, y, spaceAfter(pin.outerText), 0, 2, 2);
+        drawer.Text(x, y, spaceBefore(pin.innerText), 0, 1, 3);
     } else if (pin.pos.y == h) { // bottom
-        drawer.Text(x, y, outerFirst, 1, 2, 2);
-        drawer.Text(x, y, innerSecond, 1, 1, 3);
+        drawer.Text(x, y, spaceAfter(pin.outerText), 1, 2, 2);
+        drawer.Text(x, y, spaceBefore(pin.innerText), 1, 1, 3);
     } else if (pin.pos.x == w) { // right
-        drawer.Text(x, y, innerFirst, 0, 2, 3);
-        drawer.Text(x, y, outerSecond, 0, 1, 2);
+        drawer.Text(x, y, spaceAfter(pin.innerText), 0, 2, 3);
+        drawer.Text(x, y, spaceBefore(pin.outerText), 0, 1, 2);
     } else { // inside the box or beyond it
-        drawer.Text(x, y, innerFirst, 0, 2, 3);
-        drawer.Text(x, y, outerSecond, 0, 1, 3);
+        drawer.Text(x, y, spaceAfter(pin.innerText), 0, 2, 3);
+        drawer.Text(x, y, spaceBefore(pin.outerText), 0, 1, 3);
     }
 }
 

@@ -164,8 +164,11 @@ void CPdfDrawer::Text(double x, double y, const std::string& text, int direction
     double ascent = font->ascent * fontSize / 1000 + fontSize / 10;
     double descent = -font->descent * fontSize / 1000 + fontSize / 10;
     TextStart start = PlaceText(x, y, direction, hAlign, vAlign, width, ascent + descent, ascent);
-    line.Add("BT /F1 ");
-    Number(CeilToInt(fontSize));
+    if (textStart.empty() || textStartSize != fontSize) {
+        textStart = "BT /F1 " + std::to_string(CeilToInt(fontSize));
+        textStartSize = fontSize;
+    }
+    line.Add(textStart);
     line.Add(direction == 0 ? " Tf 1 0 0 1 " : " Tf 0 1 -1 0 ");
     Point(start.x, start.y);
     line.Add(" Tm (");

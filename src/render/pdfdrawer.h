@@ -53,6 +53,8 @@ class CPdfDrawer : public CDrawer {
     void Flush();
 
     static constexpr size_t flushSize = 32768;
-    CLineBuilder line;   // the operators gathered, handed to out by Flush and Finish
-    std::string encoded; // the font's codes of the text being drawn
+    CLineBuilder line;     // the operators gathered, handed to out by Flush and Finish
+    std::string encoded;   // the font's codes of the text being drawn
+    std::string textStart; // "BT /F1 " and the font size, made for textStartSize
+    double textStartSize = 0;
 };

@@ -48,7 +48,7 @@ std::string CPdfFont::Encode(const std::string& text) {
 }
 
 void CPdfFont::EncodeInto(const std::string& text, std::string& encoded) {
-    encoded = text;
+    encoded.assign(text);
     for (char& c : encoded) {
         unsigned char byte = static_cast<unsigned char>(c);
         if (byte < 32) {
