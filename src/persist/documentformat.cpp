@@ -285,9 +285,10 @@ bool ReadDocumentAttributes(CDiagram& diagram, const CXmlNode* root) {
 }
 
 // Reads a document as the reader goes: each page as soon as the reader has it, its part of the
-// tree then dropped, so a large document is never held twice, as text tree and as model. The
-// components of a page whose first element is its Components list are read one by one as they
-// come, while their text is fresh in memory; the rest of a page is read from its tree.
+// tree then dropped, so a large document is never held twice, as text tree and as model. While a
+// page's lists come in the form's order (components, free vertices, connections) as its first
+// elements, their items are read one by one as they come, with their text fresh in memory, and
+// dropped; whatever comes otherwise is read from the page's tree once the page is complete.
 class CDocumentLoader {
   public:
     CDocumentLoader(CDiagram& target, CXmlReader& xmlReader) : diagram(target), reader(xmlReader) {
@@ -299,10 +300,30 @@ class CDocumentLoader {
     bool AttributesRead() const { return attributesRead; }
 
   private:
+    enum { COMPONENTS, VERTICES, CONNECTIONS, LIST_KINDS };
+    static constexpr const char* listTags[LIST_KINDS] = {"Components", "Vertices", "Connections"};
+
+    // The kind of list, when list and every element before it in the page stand in the form's
+    // order; else LIST_KINDS. Such a list is the page's first of its kind, and everything its
+    // items refer to has been read before it.
+    static int KindInOrder(const CXmlNode* pageElement, const CXmlNode* list) {
+        int kind = 0;
+        for (const CXmlNode* child = pageElement->firstChild; child != nullptr && kind < LIST_KINDS;
+             child = child->next, ++kind) {
+            if (std::strcmp(child->tag, listTags[kind]) != 0) {
+                return LIST_KINDS;
+            }
+            if (child == list) {
+                return kind;
+            }
+        }
+        return LIST_KINDS;
+    }
+
     CXmlReader::ElementFate OnListItem(const CXmlNode* element) {
         const CXmlNode* pageElement = reader.OpenElement(1);
-        const CXmlNode* list = reader.OpenElement(2);
-        if (list != pageElement->firstChild || std::strcmp(list->tag, "Components") != 0) {
+        int kind = KindInOrder(pageElement, reader.OpenElement(2));
+        if (kind == LIST_KINDS) {
             return CXmlReader::KEEP_ELEMENT;
         }
         if (pageElement != current && !StartPage(pageElement)) {
@@ -311,10 +332,13 @@ class CDocumentLoader {
         if (!reader.NamesLast()) {
             pageReader->ForgetNames();
         }
-        if (!pageReader->AddComponent(element)) {
+        bool read = kind == COMPONENTS ? pageReader->AddComponent(element)
+                    : kind == VERTICES ? pageReader->AddVertex(element)
+                                       : pageReader->AddConnection(element);
+        if (!read) {
             return Refuse(pageElement);
         }
-        componentsRead = true;
+        listRead[kind] = true;
         return CXmlReader::DROP_ELEMENT;
     }
 
@@ -322,11 +346,15 @@ class CDocumentLoader {
         if (element != current && !StartPage(element)) {
             return CXmlReader::STOP_PARSING;
         }
-        if (!componentsRead) {
-            pageReader->AddComponents(FindChild(element, "Components"));
+        if (!listRead[COMPONENTS]) {
+            pageReader->AddComponents(FindChild(element, listTags[COMPONENTS]));
         }
-        pageReader->AddVertices(FindChild(element, "Vertices"));
-        pageReader->AddConnections(FindChild(element, "Connections"));
+        if (!listRead[VERTICES]) {
+            pageReader->AddVertices(FindChild(element, listTags[VERTICES]));
+        }
+        if (!listRead[CONNECTIONS]) {
+            pageReader->AddConnections(FindChild(element, listTags[CONNECTIONS]));
+        }
         if (!pageReader->Finish()) {
             return Refuse(element);
         }
@@ -346,7 +374,7 @@ class CDocumentLoader {
         }
         ++number;
         current = element;
-        componentsRead = false;
+        listRead[COMPONENTS] = listRead[VERTICES] = listRead[CONNECTIONS] = false;
         pageReader.reset();
         page = std::make_unique<CPage>(&diagram);
         pageReader = std::make_unique<CPageReader>(*page, &problem);
@@ -373,7 +401,7 @@ class CDocumentLoader {
     const CXmlNode* current = nullptr;
     std::unique_ptr<CPage> page;
     std::unique_ptr<CPageReader> pageReader;
-    bool componentsRead = false;
+    bool listRead[LIST_KINDS] = {}; // the items of the page's list of each kind came one by one
     std::string problem;
 };
 
