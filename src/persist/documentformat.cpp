@@ -322,7 +322,12 @@ class CDocumentLoader {
 
     CXmlReader::ElementFate OnListItem(const CXmlNode* element) {
         const CXmlNode* pageElement = reader.OpenElement(1);
-        int kind = KindInOrder(pageElement, reader.OpenElement(2));
+        const CXmlNode* list = reader.OpenElement(2);
+        if (list != lastList) { // the kind of a list is found at its first item
+            lastList = list;
+            lastKind = KindInOrder(pageElement, list);
+        }
+        int kind = lastKind;
         if (kind == LIST_KINDS) {
             return CXmlReader::KEEP_ELEMENT;
         }
@@ -361,6 +366,7 @@ class CDocumentLoader {
         diagram.pages.push_back(page.release());
         pageReader.reset();
         current = nullptr;
+        lastList = nullptr; // its memory goes with the page
         return CXmlReader::DROP_ELEMENT;
     }
 
@@ -401,7 +407,9 @@ class CDocumentLoader {
     const CXmlNode* current = nullptr;
     std::unique_ptr<CPage> page;
     std::unique_ptr<CPageReader> pageReader;
-    bool listRead[LIST_KINDS] = {}; // the items of the page's list of each kind came one by one
+    bool listRead[LIST_KINDS] = {};     // the items of the page's list of each kind came one by one
+    const CXmlNode* lastList = nullptr; // the list of the last item, and its kind
+    int lastKind = LIST_KINDS;
     std::string problem;
 };
 

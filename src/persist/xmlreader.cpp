@@ -688,6 +688,9 @@ const char* CXmlReader::Intern(RememberedString& slot, const char* text, size_t 
 
 // After an element at depth was dropped: the names it alone held are gone with its memory.
 void CXmlReader::ForgetDroppedNames(int depth) {
+    if (!namesSpilled) {
+        return; // every name lives in the names arena
+    }
     for (size_t d = static_cast<size_t>(depth); d < rememberedTags.size(); ++d) {
         if (!rememberedTags[d].lasting) {
             rememberedTags[d] = RememberedString();
