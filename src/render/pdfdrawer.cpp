@@ -158,25 +158,32 @@ void CPdfDrawer::Text(double x, double y, const std::string& text, int direction
         return;
     }
     ORV_CHECK(direction == 0 || direction == 1, "ERR116");
-    // Every pin draws two texts: the encoding is kept in a buffer of the drawer, not made anew.
-    CPdfFont::EncodeInto(text, encoded);
-    double width = static_cast<double>(font->EncodedWidth(encoded)) / 1000 * fontSize;
-    double ascent = font->ascent * fontSize / 1000 + fontSize / 10;
-    double descent = -font->descent * fontSize / 1000 + fontSize / 10;
-    TextStart start = PlaceText(x, y, direction, hAlign, vAlign, width, ascent + descent, ascent);
-    if (textStart.empty() || textStartSize != fontSize) {
+    if (textStart.empty() || textStartSize != fontSize || textStartFont != font) {
         textStart = "BT /F1 " + std::to_string(CeilToInt(fontSize));
         textStartSize = fontSize;
+        textStartFont = font;
+        textAscent = font->ascent * fontSize / 1000 + fontSize / 10;
+        textDescent = -font->descent * fontSize / 1000 + fontSize / 10;
     }
+    // Every pin draws two texts: one pass over a buffer of the drawer gives the font's codes,
+    // their advance and whether any needs escaping.
+    encoded.resize(text.size());
+    int64_t advance = 0;
+    bool plain = true;
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char code = CPdfFont::Code(static_cast<unsigned char>(text[i]));
+        encoded[i] = static_cast<char>(code);
+        advance += font->Advance(code);
+        plain = plain && code != '\\' && code != '(' && code != ')';
+    }
+    double width = static_cast<double>(advance) / 1000 * fontSize;
+    TextStart start =
+        PlaceText(x, y, direction, hAlign, vAlign, width, textAscent + textDescent, textAscent);
     line.Add(textStart);
     line.Add(direction == 0 ? " Tf 1 0 0 1 " : " Tf 0 1 -1 0 ");
     Point(start.x, start.y);
     line.Add(" Tm (");
     // A literal string: the backslash and both parentheses escaped, every other byte as it is.
-    bool plain = true;
-    for (char c : encoded) {
-        plain = plain && c != '\\' && c != '(' && c != ')';
-    }
     if (plain) {
         line.Add(encoded);
     } else {

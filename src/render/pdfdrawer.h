@@ -55,6 +55,9 @@ class CPdfDrawer : public CDrawer {
     static constexpr size_t flushSize = 32768;
     CLineBuilder line;     // the operators gathered, handed to out by Flush and Finish
     std::string encoded;   // the font's codes of the text being drawn
-    std::string textStart; // "BT /F1 " and the font size, made for textStartSize
+    std::string textStart; // "BT /F1 " and the font size, made for textStartSize and -Font
     double textStartSize = 0;
+    const CPdfFont* textStartFont = nullptr;
+    double textAscent = 0; // the font's ascent and descent at textStartSize, with leading
+    double textDescent = 0;
 };

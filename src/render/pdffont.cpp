@@ -19,9 +19,11 @@ const std::array<int, CPdfFont::charCount> futuraHeavyWidths = {
     278, 778,  741, 741, 741,  258,  259, 259, 259, 259,  259,  259, 259, 259, 259,  259, // 240
 };
 
+} // namespace
+
 // Mac Roman codes of the Windows-1252 bytes 128..255, as PDF's MacRomanEncoding names them;
 // '?' where that encoding has no such character (the euro sign among them).
-const std::array<unsigned char, 128> macRomanOfHighBytes = {
+const std::array<unsigned char, 128> CPdfFont::highCodes = {
     '?', '?', 226, 196, 227, 201, 160, 224, 246, 228, '?', 220, 206, '?', '?', '?', // 0x80
     '?', 212, 213, 210, 211, 165, 208, 209, 247, 170, '?', 221, 207, '?', '?', 217, // 0x90
     202, 193, 162, 163, '?', 180, '?', 164, 172, 169, 187, 199, 194, '?', 168, 248, // 0xA0
@@ -31,8 +33,6 @@ const std::array<unsigned char, 128> macRomanOfHighBytes = {
     136, 135, 137, 139, 138, 140, 190, 141, 143, 142, 144, 145, 147, 146, 148, 149, // 0xE0
     '?', 150, 152, 151, 153, 155, 154, 214, 191, 157, 156, 158, 159, '?', '?', 216, // 0xF0
 };
-
-} // namespace
 
 CPdfFont::CPdfFont()
     : descriptor("<<\r\n/Type /FontDescriptor\r\n/Ascent 848\r\n/CapHeight 754\r\n/Descent "
@@ -48,23 +48,16 @@ std::string CPdfFont::Encode(const std::string& text) {
 }
 
 void CPdfFont::EncodeInto(const std::string& text, std::string& encoded) {
-    encoded.assign(text);
-    for (char& c : encoded) {
-        unsigned char byte = static_cast<unsigned char>(c);
-        if (byte < 32) {
-            c = ' ';
-        } else if (byte >= 128) {
-            c = static_cast<char>(macRomanOfHighBytes[byte - 128]);
-        }
+    encoded.resize(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        encoded[i] = static_cast<char>(Code(static_cast<unsigned char>(text[i])));
     }
 }
 
 int64_t CPdfFont::EncodedWidth(const std::string& encoded) const {
     int64_t total = 0;
     for (char c : encoded) {
-        unsigned char code = static_cast<unsigned char>(c);
-        // Encode never yields a code below firstChar; a stray one measures as a space.
-        total += widths[code >= 32 ? code - 32 : 0];
+        total += Advance(static_cast<unsigned char>(c)); // a stray code below 32 as a space
     }
     return total;
 }

@@ -25,8 +25,14 @@ class CPdfFont {
     int ascent = 797;
     int descent = -203;
 
-    // The font's codes for a Windows-1252 text: each byte becomes its Mac Roman counterpart, a
-    // byte without one becomes '?', and control bytes below 32 become spaces.
+    // The font's code for a Windows-1252 byte: its Mac Roman counterpart, '?' for a byte without
+    // one, and a space for a control byte below 32.
+    static unsigned char Code(unsigned char byte) {
+        return byte < 32 ? ' ' : byte < 128 ? byte : highCodes[byte - 128];
+    }
+    // The advance of a code in thousandths of the font size.
+    int Advance(unsigned char code) const { return widths[code >= 32 ? code - 32 : 0]; }
+    // The font's codes for a Windows-1252 text, byte by byte as Code gives them.
     static std::string Encode(const std::string& text);
     // The same into a buffer the caller keeps.
     static void EncodeInto(const std::string& text, std::string& encoded);
@@ -34,4 +40,7 @@ class CPdfFont {
     int64_t EncodedWidth(const std::string& encoded) const;
     // The advance of a Windows-1252 text as it is drawn.
     int64_t TextWidth(const std::string& text) const { return EncodedWidth(Encode(text)); }
+
+  private:
+    static const std::array<unsigned char, 128> highCodes;
 };
