@@ -5,7 +5,7 @@
 #include "documentgenerator.h"
 
 #include "editor/orvctrl.h"
-#include "editor/orvhost.h"
+#include "editor/windowlesshost.h"
 #include "model/component.h"
 #include "model/diagram.h"
 #include "model/page.h"
@@ -19,35 +19,6 @@
 
 namespace {
 
-// A host that answers like an idle window and draws nothing.
-class QuietHost : public COrvHost {
-  public:
-    void Repaint() override {}
-    void CaptureMouse() override {}
-    void ReleaseMouse() override {}
-    CPoint GetCursorPos() override { return {400, 300}; }
-    void SetCursorPos(CPoint) override {}
-    bool IsCtrlDown() override { return ctrl; }
-    bool IsShiftDown() override { return false; }
-    ClientSize GetClientSize() override { return {800, 600}; }
-    void SetStatusText(const std::string&) override {}
-    bool GetClipboardText(std::string&) override { return false; }
-    bool SetClipboardText(const std::string&) override { return false; }
-    bool RunComponentDialog(CComponentDialog&) override { return false; }
-    bool RunPinDialog(CPinDialog&) override { return false; }
-    bool RunPageDialog(CPageDialog&) override { return false; }
-    bool RunDocumentDialog(CDocumentDialog&) override { return false; }
-    bool RunConnectionListEditor(CConnectionListEditor&) override { return false; }
-    int TrackPopupMenu(const std::vector<MenuItem>&, CPoint) override { return 0; }
-    CComponentType* CurrentComponentType() override { return nullptr; }
-    void RecreateFont(const DisplayFont&) override {}
-    void DrawRubberBand(const RubberBand&) override {}
-    void UpdateAllViews() override {}
-    void ShowMessage(const std::string&) override {}
-
-    bool ctrl = false;
-};
-
 constexpr int kComponents = 30000;
 constexpr int kSelected = 1000;
 
@@ -56,7 +27,7 @@ constexpr int kSelected = 1000;
 struct EditorSession {
     CComponentLibrary library;
     std::unique_ptr<CDiagram> diagram;
-    QuietHost host;
+    CWindowlessHost host; // an idle window that draws nothing
     std::unique_ptr<COrvCtrl> ctrl;
     CPage* page = nullptr;
     std::string error;
@@ -82,6 +53,7 @@ EditorSession* Session() {
             return s;
         }
         s->page = s->diagram->pages.front();
+        s->host.size = {800, 600};
         s->ctrl = std::make_unique<COrvCtrl>(s->host);
         s->ctrl->AttachPage(s->page);
         s->ctrl->EraseBackground();

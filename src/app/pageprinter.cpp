@@ -3,7 +3,7 @@
 #include "app/editorpainter.h"
 #include "app/screendrawer.h"
 #include "editor/orvctrl.h"
-#include "editor/orvhost.h"
+#include "editor/windowlesshost.h"
 #include "model/diagram.h"
 #include "model/page.h"
 #include "render/drawer.h"
@@ -15,47 +15,13 @@
 #include <algorithm>
 #include <climits>
 
-namespace {
-
-// The viewport a printed page is mapped through has no window behind it: nothing to capture,
-// repaint or ask, and no dialog to open.
-class PrintViewportHost : public COrvHost {
-  public:
-    void ShowMessage(const std::string&) override {}
-    void Repaint() override {}
-    void CaptureMouse() override {}
-    void ReleaseMouse() override {}
-    CPoint GetCursorPos() override { return {}; }
-    void SetCursorPos(CPoint) override {}
-    bool IsCtrlDown() override { return false; }
-    bool IsShiftDown() override { return false; }
-    ClientSize GetClientSize() override { return size; }
-    void SetStatusText(const std::string&) override {}
-    bool GetClipboardText(std::string&) override { return false; }
-    bool SetClipboardText(const std::string&) override { return false; }
-    bool RunComponentDialog(CComponentDialog&) override { return false; }
-    bool RunPinDialog(CPinDialog&) override { return false; }
-    bool RunPageDialog(CPageDialog&) override { return false; }
-    bool RunDocumentDialog(CDocumentDialog&) override { return false; }
-    bool RunConnectionListEditor(CConnectionListEditor&) override { return false; }
-    int TrackPopupMenu(const std::vector<MenuItem>&, CPoint) override { return 0; }
-    CComponentType* CurrentComponentType() override { return nullptr; }
-    void RecreateFont(const DisplayFont&) override {}
-    void DrawRubberBand(const RubberBand&) override {}
-    void UpdateAllViews() override {}
-
-    ClientSize size;
-};
-
-} // namespace
-
 void PaintPageFitted(QPainter& painter, const CPage& page, const QRect& target,
                      TypeImageCache& images) {
     CRect box = page.GetPageRect();
     if (target.width() <= 0 || target.height() <= 0 || box.Width() <= 0 || box.Height() <= 0) {
         return;
     }
-    PrintViewportHost host;
+    CWindowlessHost host; // the viewport a printed page is mapped through has no window
     host.size = {target.width(), target.height()};
     COrvCtrl viewport(host);
     viewport.MeasureClient();
