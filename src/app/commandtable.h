@@ -38,6 +38,9 @@ enum AppCommand {
     ID_ZOOM_IN = 32847,
     ID_ZOOM_OUT = 32848,
     ID_PAN = 32849,
+    ID_EXPORT_SVG = 33600,
+    ID_EXPORT_PNG = 33601,
+    ID_COPY_PICTURE = 33602,
 };
 
 // The string of a command: its status-bar prompt, then after the line feed its tooltip. Empty

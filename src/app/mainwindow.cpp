@@ -96,6 +96,8 @@ void MainWindow::CreateActions() {
     AddAction(ID_EXPORT_METAFILE, "Export metafile");
     AddAction(ID_EXPORT_ALL_METAFILE, "Export all metafile");
     AddAction(ID_EXPORT_PDF, "Export pdf");
+    AddAction(ID_EXPORT_SVG, "Export SVG...");
+    AddAction(ID_EXPORT_PNG, "Export PNG...");
     AddAction(ID_FILE_PRINT, "&Print...", {QKeySequence("Ctrl+P")});
     AddAction(ID_FILE_PRINT_PREVIEW, "Print Pre&view");
     AddAction(ID_APP_EXIT, "E&xit");
@@ -103,6 +105,7 @@ void MainWindow::CreateActions() {
     AddAction(ID_EDIT_CUT, "Cu&t", {QKeySequence("Ctrl+X"), QKeySequence("Shift+Del")});
     AddAction(ID_EDIT_COPY, "&Copy", {QKeySequence("Ctrl+C"), QKeySequence("Ctrl+Ins")});
     AddAction(ID_EDIT_PASTE, "&Paste", {QKeySequence("Ctrl+V"), QKeySequence("Shift+Ins")});
+    AddAction(ID_COPY_PICTURE, "Copy as picture", {QKeySequence("Ctrl+Shift+C")});
     AddAction(ID_WINDOW_NEW, "&New Window");
     AddAction(ID_WINDOW_CASCADE, "&Cascade");
     AddAction(ID_WINDOW_TILE_HORZ, "&Tile");
@@ -208,6 +211,8 @@ void MainWindow::FillFileMenu(QMenu* menu, bool documentOpen) {
         menu->addAction(actions[ID_EXPORT_ALL_METAFILE]);
         menu->addSeparator();
         menu->addAction(actions[ID_EXPORT_PDF]);
+        menu->addAction(actions[ID_EXPORT_SVG]);
+        menu->addAction(actions[ID_EXPORT_PNG]);
         menu->addSeparator();
         menu->addAction(actions[ID_FILE_PRINT]);
         menu->addAction(actions[ID_FILE_PRINT_PREVIEW]);
@@ -237,6 +242,7 @@ void MainWindow::CreateMenus() {
     editMenu->addSeparator();
     editMenu->addAction(actions[ID_EDIT_CUT]);
     editMenu->addAction(actions[ID_EDIT_COPY]);
+    editMenu->addAction(actions[ID_COPY_PICTURE]);
     editMenu->addAction(actions[ID_EDIT_PASTE]);
     viewMenu = new QMenu("&View", this);
     viewMenu->addAction(actions[ID_VIEW_TOOLBAR]);
@@ -390,7 +396,7 @@ void MainWindow::RunCommand(int id) {
         NewDocument();
         break;
     case ID_FILE_OPEN: {
-        QString path = prompts->OpenFileName(this, "Orv Files (*.xml)");
+        QString path = prompts->OpenFileName(this, "Orv Files (*.xml *.pdf)");
         if (!path.isEmpty()) {
             OpenDocument(path);
         }
@@ -419,6 +425,15 @@ void MainWindow::RunCommand(int id) {
         break;
     case ID_EXPORT_PDF:
         ExportPdf();
+        break;
+    case ID_EXPORT_SVG:
+        ExportSvg();
+        break;
+    case ID_EXPORT_PNG:
+        ExportPng();
+        break;
+    case ID_COPY_PICTURE:
+        CopyAsPicture();
         break;
     case ID_FILE_PRINT:
         PrintDocument();

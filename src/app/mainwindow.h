@@ -112,6 +112,11 @@ class MainWindow : public QMainWindow, public EditorServices {
     void ExportMetafile();
     void ExportAllMetafiles();
     void ExportPdf();
+    // The shown page as an SVG or PNG picture (mainwindowpictures.cpp).
+    void ExportSvg();
+    void ExportPng();
+    // The selection, or the whole shown page, on the clipboard as SVG and PNG at once.
+    void CopyAsPicture();
     // Every page of the active document on the printer the user chooses, or in a preview.
     void PrintDocument();
     void PreviewDocument();

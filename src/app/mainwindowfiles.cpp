@@ -7,6 +7,7 @@
 #include "app/textcodec.h"
 #include "model/page.h"
 #include "persist/documentfile.h"
+#include "persist/pdfdocument.h"
 #include "render/exportfile.h"
 #include "render/metafileexport.h"
 #include "render/pdfwriter.h"
@@ -116,8 +117,14 @@ COrvDoc* MainWindow::OpenDocument(const QString& path) {
     if (!LoadDocumentFile(document->diagram, LocalPath(absolute))) {
         return nullptr;
     }
-    document->path = absolute;
     document->title = QFileInfo(absolute).fileName();
+    if (IsPdfFile(LocalPath(absolute))) {
+        // The PDF stays as it was: the document read from it is saved as XML beside it.
+        QFileInfo source(absolute);
+        document->proposedPath = source.dir().filePath(source.completeBaseName() + ".xml");
+    } else {
+        document->path = absolute;
+    }
     COrvDoc* opened = document.get();
     documents.push_back(std::move(document));
     AddView(*opened);
@@ -138,7 +145,9 @@ bool MainWindow::SaveDocument(COrvDoc& document) {
 }
 
 bool MainWindow::SaveDocumentAs(COrvDoc& document) {
-    QString suggested = document.path.isEmpty() ? document.title + ".xml" : document.path;
+    QString suggested = !document.path.isEmpty()           ? document.path
+                        : !document.proposedPath.isEmpty() ? document.proposedPath
+                                                           : document.title + ".xml";
     QString path = prompts->SaveFileName(this, "Save As", suggested, kDocumentFilter, "xml");
     if (path.isEmpty()) {
         return false;

@@ -25,5 +25,8 @@ class COrvDoc {
     QString path;
     // The name shown in window captions: the file's name, or Orv<n> for a new document.
     QString title;
+    // Where Save As starts while the document has no file of its own: beside the PDF it was
+    // read from, with ".xml". Empty for a new document.
+    QString proposedPath;
     std::vector<COrvView*> views;
 };

@@ -52,3 +52,10 @@ int RunInfoCommand(const CliArguments& arguments);
 int RunExportPdfCommand(const CliArguments& arguments);
 int RunExportEmfCommand(const CliArguments& arguments);
 int RunCheckCommand(const CliArguments& arguments);
+int RunExportSvgCommand(const CliArguments& arguments);
+int RunExportPngCommand(const CliArguments& arguments);
+
+inline constexpr const char* kExportSvgUsage =
+    "orv-cli export-svg [--library PATH] IN (--page N OUT | --all FOLDER)";
+inline constexpr const char* kExportPngUsage =
+    "orv-cli export-png [--library PATH] [--dpi D] IN (--page N OUT | --all FOLDER)";

@@ -3,6 +3,7 @@
 #include "model/diagram.h"
 #include "model/messages.h"
 #include "persist/documentformat.h"
+#include "persist/pdfdocument.h"
 #include "persist/safefile.h"
 #include "persist/streams.h"
 
@@ -29,8 +30,18 @@ bool LoadDocumentFile(CDiagram& diagram, const std::string& path) {
         ShowMessage(FormatText("Unable to open %s: %s", path.c_str(), std::strerror(errno)));
         return false;
     }
-    CFileInputStream in(fd);
-    bool ok = ReadDocument(diagram, in);
+    // A PDF that Orv wrote carries the document inside it.
+    struct stat status {};
+    char head[5];
+    bool ok = false;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+        ::pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
+        StartsLikePdf(head, sizeof head)) {
+        ok = ReadDocumentFromPdf(diagram, fd, status.st_size, path);
+    } else {
+        CFileInputStream in(fd);
+        ok = ReadDocument(diagram, in);
+    }
     ::close(fd);
     diagram.ClearModified();
     return ok;

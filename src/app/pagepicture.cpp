@@ -1,0 +1,149 @@
+#include "app/pagepicture.h"
+
+#include "app/editorpainter.h"
+#include "app/screendrawer.h"
+#include "editor/orvctrl.h"
+#include "editor/windowlesshost.h"
+#include "model/diagram.h"
+#include "model/messages.h"
+#include "model/page.h"
+#include "persist/streams.h"
+#include "render/exportfile.h"
+#include "render/metafileexport.h"
+#include "render/pagerenderer.h"
+
+#include <QBuffer>
+#include <QPainter>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+bool WritePngFile(const CPage& page, double dpi, TypeImageCache& images, CExportFile& file,
+                  std::string& reason) {
+    QImage picture =
+        PaintPagePicture(page, ExportFontOf(page), page.GetPageRect(), dpi, images, reason);
+    if (picture.isNull()) {
+        file.Fail(reason);
+        return false;
+    }
+    QByteArray png = EncodePng(picture);
+    if (png.isEmpty()) {
+        reason = "the picture could not be encoded";
+        file.Fail(reason);
+        return false;
+    }
+    CFileOutputStream out(file.Handle());
+    out.Write(png.constData(), static_cast<size_t>(png.size()));
+    if (!out.Flush()) {
+        reason = std::strerror(out.LastError());
+        return false;
+    }
+    if (!file.Commit(out)) {
+        reason = file.Reason();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QSize PictureSize(const CRect& region, double dpi) {
+    double scale = dpi / 72;
+    double width = std::ceil(static_cast<double>(region.Width()) * scale);
+    double height = std::ceil(static_cast<double>(region.Height()) * scale);
+    auto clamp = [](double value) {
+        return static_cast<int>(std::clamp(value, 0.0, static_cast<double>(INT_MAX)));
+    };
+    return {clamp(width), clamp(height)};
+}
+
+QImage PaintPagePicture(const CPage& page, const ExportFont& font, const CRect& region, double dpi,
+                        TypeImageCache& images, std::string& problem) {
+    QSize size = PictureSize(region, dpi);
+    if (size.width() <= 0 || size.height() <= 0 || size.width() > kMaxPictureSide ||
+        size.height() > kMaxPictureSide ||
+        static_cast<long long>(size.width()) * size.height() > kMaxPicturePixels) {
+        problem = FormatText("a picture of %d x %d pixels is beyond what can be made", size.width(),
+                             size.height());
+        return {};
+    }
+    QImage picture(size, QImage::Format_RGB32);
+    if (picture.isNull()) {
+        problem = "not enough memory for the picture";
+        return {};
+    }
+    picture.fill(Qt::white);
+
+    CWindowlessHost host; // the viewport of a picture has no window
+    host.size = {size.width(), size.height()};
+    COrvCtrl viewport(host);
+    viewport.MeasureClient();
+    viewport.scale = dpi / 72;
+    viewport.centreX = (static_cast<double>(region.left) + region.right) / 2;
+    viewport.centreY = (static_cast<double>(region.top) + region.bottom) / 2;
+    DisplayFont display;
+    display.faceName = font.name;
+    display.characterHeight =
+        -std::max(CeilToInt(ExportFontSize(font.size) * viewport.scale), -INT_MAX);
+
+    QPainter painter(&picture);
+    painter.setFont(MakeDisplayFont(display));
+    painter.setPen(QPen(Qt::black, 0));
+    painter.setBrush(Qt::black);
+    {
+        CScreenDrawer drawer(viewport, painter, images);
+        RenderPage(page, drawer);
+    }
+    painter.end();
+    return picture;
+}
+
+QByteArray EncodePng(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    // A page is mostly white: the fast end of the compression levels makes it small enough.
+    constexpr int fastCompression = 80;
+    if (!image.save(&buffer, "PNG", fastCompression)) {
+        return {};
+    }
+    return bytes;
+}
+
+bool ExportPng(const CPage& page, const std::string& path, double dpi, TypeImageCache& images) {
+    CExportFile file(path);
+    if (!file.Create()) {
+        ShowMessage("Unable to create the file");
+        return false;
+    }
+    std::string reason;
+    if (!WritePngFile(page, dpi, images, file, reason)) {
+        ShowMessage(FormatText("Unable to write %s: %s", path.c_str(), reason.c_str()));
+        return false;
+    }
+    return true;
+}
+
+bool ExportPngs(const CDiagram& diagram, const std::string& folder, double dpi,
+                TypeImageCache& images) {
+    int number = 0;
+    for (const CPage* page : diagram.pages) {
+        std::string path =
+            FormatText("%s%s.png", folder.c_str(), MetafileName(*page, ++number).c_str());
+        CExportFile file(path);
+        if (!file.Create()) {
+            ShowMessage(FormatText("Error , cannot open %s", path.c_str()));
+            return false;
+        }
+        std::string reason;
+        if (!WritePngFile(*page, dpi, images, file, reason)) {
+            ShowMessage(FormatText("Unable to write %s: %s", path.c_str(), reason.c_str()));
+            return false;
+        }
+    }
+    return true;
+}
