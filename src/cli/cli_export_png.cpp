@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
@@ -20,19 +19,6 @@ namespace {
 void DropQtNotices(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtCriticalMsg || type == QtFatalMsg) {
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-    }
-}
-
-// The one application object of the process, made when the first picture is drawn.
-void StartGui() {
-    static int argc = 1;
-    static char name[] = "orv-cli";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QGuiApplication> application;
-    if (application == nullptr) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qInstallMessageHandler(DropQtNotices);
-        application = std::make_unique<QGuiApplication>(argc, argv);
     }
 }
 
@@ -53,14 +39,20 @@ int RunExportPngCommand(const CliArguments& arguments) {
         std::fprintf(stderr, "usage: %s\n", kExportPngUsage);
         return EXIT_USAGE;
     }
-    static TypeImageCache images;
+    // The application object lives for the command alone: Qt must not be taken down by the
+    // process's exit handlers.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(DropQtNotices);
+    int argc = 1;
+    char name[] = "orv-cli";
+    char* argv[] = {name, nullptr};
+    QGuiApplication application(argc, argv);
+    TypeImageCache images;
     return RunPageExport(arguments, "export-png", kExportPngUsage,
-                         {[dpi](const CPage& page, const std::string& path) {
-                              StartGui();
+                         {[&](const CPage& page, const std::string& path) {
                               return ExportPng(page, path, dpi, images);
                           },
-                          [dpi](const CDiagram& diagram, const std::string& folder) {
-                              StartGui();
+                          [&](const CDiagram& diagram, const std::string& folder) {
                               return ExportPngs(diagram, folder, dpi, images);
                           }});
 }

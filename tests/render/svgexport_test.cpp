@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
-
 namespace {
 
 const std::string cli = std::string(ORV_BUILD_DIR) + "/orv-cli";
@@ -176,11 +174,26 @@ class DemoPictureTest : public testing::Test {
                       .status,
                   0);
         pdfPicture = new GrayPicture(LoadGrayPicture(*folder / "pdf-1.png"));
+        // The same without its texts: each text operator becomes spaces, so every offset of the
+        // file stays right.
+        std::string pdf = ReadWholeFile(*folder / "demo.pdf");
+        for (size_t at = pdf.find("BT /F1 "); at != std::string::npos;
+             at = pdf.find("BT /F1 ", at)) {
+            size_t end = pdf.find(" ET\r\n", at) + 3;
+            pdf.replace(at, end - at, end - at, ' ');
+        }
+        WriteWholeFile(*folder / "shapes.pdf", pdf);
+        ASSERT_EQ(RunCommand("pdftoppm -f 1 -l 1 -scale-to-x 2000 -scale-to-y 1400 -png " +
+                             (*folder / "shapes.pdf") + " " + (*folder / "shapes"))
+                      .status,
+                  0);
+        pdfShapes = new GrayPicture(LoadGrayPicture(*folder / "shapes-1.png"));
         svgText = new std::string(ReadWholeFile(*folder / "Amplifier.svg"));
     }
     static void TearDownTestSuite() {
         delete svgText;
         delete pdfPicture;
+        delete pdfShapes;
         delete folder;
     }
 
@@ -193,22 +206,34 @@ class DemoPictureTest : public testing::Test {
         return LoadGrayPicture(*folder / "shown.png");
     }
 
+    // Texts are drawn in whichever fonts the readers find: they are compared loosely, the rest
+    // of the drawing closely, on pictures without the texts.
     static int MissingInk(const std::string& svg) {
         return LargestMissingInk(*pdfPicture, Render(svg), 3, 40);
+    }
+    static int MissingShapes(std::string svg) {
+        for (size_t at = svg.find("<text"); at != std::string::npos; at = svg.find("<text", at)) {
+            svg.erase(at, svg.find("</text>\n", at) + 8 - at);
+        }
+        return LargestMissingInk(*pdfShapes, Render(svg), 1, 16);
     }
 
     static TempFolder* folder;
     static GrayPicture* pdfPicture;
+    static GrayPicture* pdfShapes;
     static std::string* svgText;
 };
 
 TempFolder* DemoPictureTest::folder = nullptr;
 GrayPicture* DemoPictureTest::pdfPicture = nullptr;
+GrayPicture* DemoPictureTest::pdfShapes = nullptr;
 std::string* DemoPictureTest::svgText = nullptr;
 
-// Below it the readers' own differences (smoothing, the fonts they find) stay; a missing
-// element of the drawing reaches beyond it.
+// Below these the readers' own differences (smoothing, the fonts they find) stay; a missing
+// element of the drawing reaches beyond one of them. On the demo the whole drawing stays near
+// 43 and 5, a missing title reaches some 280 and the dot of a junction 16.
 constexpr int kTolerance = 60;
+constexpr int kShapeTolerance = 10;
 
 TEST_F(DemoPictureTest, SvgIsValidAndPaintsWhatThePdfPaints) {
     CommandResult lint = RunCommand("xmllint --noout " + (*folder / "Amplifier.svg") + " " +
@@ -218,9 +243,11 @@ TEST_F(DemoPictureTest, SvgIsValidAndPaintsWhatThePdfPaints) {
         RunCommand("xmllint --xpath \"concat(name(/*), ' ', /*/@version, ' ', /*/@viewBox, ' ', "
                    "count(//*[local-name()='text']))\" " +
                    (*folder / "Amplifier.svg"));
-    EXPECT_EQ(root.output.substr(0, 27), "svg 1.1 0 0 1000 700 ") << root.output;
+    EXPECT_EQ(root.output.substr(0, 21), "svg 1.1 0 0 1000 700 ") << root.output;
+    EXPECT_GE(std::stoi(root.output.substr(21)), 20) << root.output;
     ASSERT_EQ(pdfPicture->width, 2000);
     EXPECT_LT(MissingInk(*svgText), kTolerance);
+    EXPECT_LT(MissingShapes(*svgText), kShapeTolerance);
 }
 
 TEST_F(DemoPictureTest, AMissingWireDotSymbolOrTextFailsTheComparison) {
@@ -238,11 +265,17 @@ TEST_F(DemoPictureTest, AMissingWireDotSymbolOrTextFailsTheComparison) {
 
     // Connections are drawn last: the last figure of the last stroked path is one.
     std::string noWire = *svgText;
-    size_t lastStrokes = noWire.rfind("\"/>\n<path d=\"M");
-    size_t wireEnd = noWire.find("\"/>", noWire.rfind("<path d=\"", lastStrokes + 4));
-    std::string strokes = noWire.substr(0, wireEnd);
-    size_t wireStart = strokes.rfind('M');
-    noWire.erase(wireStart, wireEnd - wireStart);
+    size_t lastStrokes = std::string::npos;
+    for (size_t at = noWire.find("<path d=\""); at != std::string::npos;
+         at = noWire.find("<path d=\"", at + 1)) {
+        size_t end = noWire.find("/>", at);
+        if (noWire.substr(at, end - at).find("fill=") == std::string::npos) {
+            lastStrokes = end - 1;
+        }
+    }
+    ASSERT_NE(lastStrokes, std::string::npos);
+    size_t wireStart = noWire.rfind('M', lastStrokes);
+    noWire.erase(wireStart, lastStrokes - wireStart);
 
     // The dots of free vertices come after the components: the last filled figure.
     std::string noDot = *svgText;
@@ -253,21 +286,24 @@ TEST_F(DemoPictureTest, AMissingWireDotSymbolOrTextFailsTheComparison) {
     for (const auto& [name, svg] : {std::pair{"text", &noText}, std::pair{"symbol", &noSymbol},
                                     std::pair{"wire", &noWire}, std::pair{"dot", &noDot}}) {
         EXPECT_NE(*svg, *svgText) << name;
-        EXPECT_GT(MissingInk(*svg), kTolerance) << name;
+        int loose = MissingInk(*svg);
+        int close = MissingShapes(*svg);
+        EXPECT_TRUE(loose > kTolerance || close > kShapeTolerance)
+            << name << " " << loose << " " << close;
     }
 }
 
 TEST_F(DemoPictureTest, EveryTitleIsATextOfTheSvg) {
     std::string document = ReadWholeFile(demo);
     std::string svgs = *svgText + ReadWholeFile(*folder / "Block_diagram.svg");
-    std::regex titleAttribute("outerText=\"([^\"]+)\"");
+    const std::string attribute = "outerText=\"";
     int titles = 0;
-    for (auto it = std::sregex_iterator(document.begin(), document.end(), titleAttribute);
-         it != std::sregex_iterator(); ++it) {
-        std::string title = (*it)[1];
+    for (size_t at = document.find(attribute); at != std::string::npos;
+         at = document.find(attribute, at + 1)) {
+        size_t start = at + attribute.size();
+        std::string title = document.substr(start, document.find('"', start) - start);
         if (title.find_first_not_of(' ') == std::string::npos ||
-            document.rfind("<ConnectionPoint ", it->position()) >
-                document.rfind("<Component ", it->position())) {
+            document.rfind("<ConnectionPoint ", at) + 1 > document.rfind("<Component ", at) + 1) {
             continue; // pin texts are drawn too, but only titles are asked for here
         }
         std::string shown;
