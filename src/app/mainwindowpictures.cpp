@@ -71,10 +71,10 @@ void MainWindow::CopyAsPicture() {
     if (clipboard == nullptr) {
         return;
     }
-    auto* data = new QMimeData;
-    data->setData("image/svg+xml",
-                  QByteArray(svg.GetData(), static_cast<qsizetype>(svg.GetLength())));
-    data->setData("image/png", EncodePng(picture));
-    data->setImageData(picture);
-    clipboard->setMimeData(data);
+    auto* pictures = new QMimeData;
+    pictures->setData("image/svg+xml",
+                      QByteArray(svg.GetData(), static_cast<qsizetype>(svg.GetLength())));
+    pictures->setData("image/png", EncodePng(picture));
+    pictures->setImageData(picture);
+    clipboard->setMimeData(pictures);
 }
