@@ -49,6 +49,30 @@ bool WritePngFile(const CPage& page, double dpi, TypeImageCache& images, CExport
     return true;
 }
 
+// The picture in shades of grey, or a null image as soon as a pixel in colour shows up.
+QImage GrayCopy(const QImage& image) {
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32) {
+        return {};
+    }
+    QImage gray(image.size(), QImage::Format_Grayscale8);
+    if (gray.isNull()) {
+        return {};
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        uchar* target = gray.scanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            QRgb pixel = source[x];
+            int level = qRed(pixel);
+            if (qGreen(pixel) != level || qBlue(pixel) != level) {
+                return {};
+            }
+            target[x] = static_cast<uchar>(level);
+        }
+    }
+    return gray;
+}
+
 } // namespace
 
 QSize PictureSize(const CRect& region, double dpi) {
@@ -107,8 +131,13 @@ QByteArray EncodePng(const QImage& image) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     // A page is mostly white: the fast end of the compression levels makes it small enough.
+    // Drawn in black alone it needs one byte a pixel instead of three, which also makes it
+    // three times quicker to encode; library images in colour keep it in colour.
     constexpr int fastCompression = 80;
-    if (!image.save(&buffer, "PNG", fastCompression)) {
+    QImage gray = GrayCopy(image);
+    bool saved = !gray.isNull() ? gray.save(&buffer, "PNG", fastCompression)
+                                : image.save(&buffer, "PNG", fastCompression);
+    if (!saved) {
         return {};
     }
     return bytes;
