@@ -59,3 +59,4 @@ inline constexpr const char* kExportSvgUsage =
     "orv-cli export-svg [--library PATH] IN (--page N OUT | --all FOLDER)";
 inline constexpr const char* kExportPngUsage =
     "orv-cli export-png [--library PATH] [--dpi D] IN (--page N OUT | --all FOLDER)";
+int RunHelpCommand(const CliArguments& arguments);
