@@ -226,6 +226,14 @@ void CSvgDrawer::AddPoint(std::string& data, long long x, long long y) {
 }
 
 void CSvgDrawer::ContinueStrokes() {
+    if (inPath != 0) {
+        // Path data must begin with a move, even when the drawing starts with a line.
+        if (path.empty()) {
+            path += 'M';
+            AddPoint(path, currentX, currentY);
+        }
+        return;
+    }
     if (!strokesAtCurrent) {
         strokes += 'M';
         AddPoint(strokes, currentX, currentY);
@@ -249,9 +257,7 @@ void CSvgDrawer::LineTo(double x, double y) {
 }
 
 void CSvgDrawer::PolylineTo(const double* coordinates, int count) {
-    if (inPath == 0) {
-        ContinueStrokes();
-    }
+    ContinueStrokes();
     std::string& data = Figure();
     for (int i = 0; i < count; ++i) {
         currentX = MapX(coordinates[2 * i]);
@@ -264,9 +270,7 @@ void CSvgDrawer::PolylineTo(const double* coordinates, int count) {
 
 void CSvgDrawer::PolyBezierTo(const double* coordinates, int count) {
     ORV_CHECK(count % 3 == 0, "ERR113");
-    if (inPath == 0) {
-        ContinueStrokes();
-    }
+    ContinueStrokes();
     std::string& data = Figure();
     for (int i = 0; i < count; ++i) {
         currentX = MapX(coordinates[2 * i]);

@@ -69,7 +69,7 @@ class CSvgDrawer : public CDrawer {
     // The current figure's data: the open path's, or that of the lines drawn at once.
     std::string& Figure() { return inPath != 0 ? path : strokes; }
     void AddPoint(std::string& data, long long x, long long y);
-    // Starts the lines drawn at once from the current point unless they already end there.
+    // Starts the figure from the current point unless it already goes on from there.
     void ContinueStrokes();
     void AddRectangle(std::string& data, double left, double top, double right, double bottom);
     void AddCirclePath(std::string& data, double cx, double cy, double r);

@@ -49,6 +49,11 @@ TEST_F(SvgDrawerTest, ShapesLandOnThePdfPointsWithThePdfPens) {
     drawer.EndPath();
     drawer.PaintPath(1, 1);
     drawer.penWidth = 0;
+    drawer.MoveTo(5, 5);
+    drawer.BeginPath(); // a path may begin with a line from the current point
+    drawer.LineTo(6, 6);
+    drawer.EndPath();
+    drawer.PaintPath(1, 0);
     drawer.BeginPath();
     drawer.FrameCircle(0, 0, 10);
     drawer.EndPath();
@@ -58,6 +63,7 @@ TEST_F(SvgDrawerTest, ShapesLandOnThePdfPointsWithThePdfPens) {
                        "stroke-width=\"3\"/>"),
               std::string::npos)
         << svg;
+    EXPECT_NE(svg.find("<path d=\"M1055 1490L1056 1491\"/>"), std::string::npos) << svg;
     EXPECT_NE(svg.find("<path d=\"M1040 1485C1040 1485 1040 1475 1050 1475C1050 1475 1060 1475 "
                        "1060 1485C1060 1485 1060 1495 1050 1495C1050 1495 1040 1495 1040 1485\" "
                        "fill=\"#000\" stroke=\"none\"/>"),
