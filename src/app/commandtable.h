@@ -38,6 +38,11 @@ enum AppCommand {
     ID_ZOOM_IN = 32847,
     ID_ZOOM_OUT = 32848,
     ID_PAN = 32849,
+    // The circuit exports and Find.
+    ID_EXPORT_NETLIST = 33701,
+    ID_EXPORT_BOM = 33702,
+    ID_FIND = 33703,
+    ID_FIND_NEXT = 33704,
 };
 
 // The string of a command: its status-bar prompt, then after the line feed its tooltip. Empty

@@ -8,6 +8,7 @@
 #include "app/orvview.h"
 #include "app/textcodec.h"
 #include "editor/orvctrl.h"
+#include "editor/textsearch.h"
 #include "model/messages.h"
 #include "persist/componentlibrary.h"
 
@@ -96,6 +97,10 @@ void MainWindow::CreateActions() {
     AddAction(ID_EXPORT_METAFILE, "Export metafile");
     AddAction(ID_EXPORT_ALL_METAFILE, "Export all metafile");
     AddAction(ID_EXPORT_PDF, "Export pdf");
+    AddAction(ID_EXPORT_NETLIST, "Export netlist...");
+    AddAction(ID_EXPORT_BOM, "Export bill of materials...");
+    AddAction(ID_FIND, "&Find...", {QKeySequence("Ctrl+F")});
+    AddAction(ID_FIND_NEXT, "Find &Next", {QKeySequence("F3")});
     AddAction(ID_FILE_PRINT, "&Print...", {QKeySequence("Ctrl+P")});
     AddAction(ID_FILE_PRINT_PREVIEW, "Print Pre&view");
     AddAction(ID_APP_EXIT, "E&xit");
@@ -209,6 +214,9 @@ void MainWindow::FillFileMenu(QMenu* menu, bool documentOpen) {
         menu->addSeparator();
         menu->addAction(actions[ID_EXPORT_PDF]);
         menu->addSeparator();
+        menu->addAction(actions[ID_EXPORT_NETLIST]);
+        menu->addAction(actions[ID_EXPORT_BOM]);
+        menu->addSeparator();
         menu->addAction(actions[ID_FILE_PRINT]);
         menu->addAction(actions[ID_FILE_PRINT_PREVIEW]);
     }
@@ -238,6 +246,9 @@ void MainWindow::CreateMenus() {
     editMenu->addAction(actions[ID_EDIT_CUT]);
     editMenu->addAction(actions[ID_EDIT_COPY]);
     editMenu->addAction(actions[ID_EDIT_PASTE]);
+    editMenu->addSeparator();
+    editMenu->addAction(actions[ID_FIND]);
+    editMenu->addAction(actions[ID_FIND_NEXT]);
     viewMenu = new QMenu("&View", this);
     viewMenu->addAction(actions[ID_VIEW_TOOLBAR]);
     viewMenu->addAction(viewObjectToolBar);
@@ -419,6 +430,18 @@ void MainWindow::RunCommand(int id) {
         break;
     case ID_EXPORT_PDF:
         ExportPdf();
+        break;
+    case ID_EXPORT_NETLIST:
+        ExportNetlist();
+        break;
+    case ID_EXPORT_BOM:
+        ExportBillOfMaterials();
+        break;
+    case ID_FIND:
+        ShowFindDialog();
+        break;
+    case ID_FIND_NEXT:
+        FindNext();
         break;
     case ID_FILE_PRINT:
         PrintDocument();

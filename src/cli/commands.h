@@ -52,3 +52,5 @@ int RunInfoCommand(const CliArguments& arguments);
 int RunExportPdfCommand(const CliArguments& arguments);
 int RunExportEmfCommand(const CliArguments& arguments);
 int RunCheckCommand(const CliArguments& arguments);
+int RunNetlistCommand(const CliArguments& arguments);
+int RunBomCommand(const CliArguments& arguments);

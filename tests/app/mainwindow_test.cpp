@@ -272,13 +272,30 @@ void MainWindowTest::menusAndToolbarsHoldTheCommandsInOrder() {
         menus.append(action->menu());
     }
     QCOMPARE(menus.size(), 5);
-    QCOMPARE(MenuTexts(menus[0]),
-             QStringList({"&New\tCtrl+N", "&Open...\tCtrl+O", "&Close", "&Save\tCtrl+S",
-                          "Save &As...", "-", "Export metafile", "Export all metafile", "-",
-                          "Export pdf", "-", "&Print...\tCtrl+P", "Print Pre&view", "-",
-                          "Recent File", "-", "E&xit", "-"}));
-    QCOMPARE(MenuTexts(menus[1]), QStringList({"&Undo\tCtrl+Z", "-", "Cu&t\tCtrl+X",
-                                               "&Copy\tCtrl+C", "&Paste\tCtrl+V"}));
+    QCOMPARE(MenuTexts(menus[0]), QStringList({"&New\tCtrl+N",
+                                               "&Open...\tCtrl+O",
+                                               "&Close",
+                                               "&Save\tCtrl+S",
+                                               "Save &As...",
+                                               "-",
+                                               "Export metafile",
+                                               "Export all metafile",
+                                               "-",
+                                               "Export pdf",
+                                               "-",
+                                               "Export netlist...",
+                                               "Export bill of materials...",
+                                               "-",
+                                               "&Print...\tCtrl+P",
+                                               "Print Pre&view",
+                                               "-",
+                                               "Recent File",
+                                               "-",
+                                               "E&xit",
+                                               "-"}));
+    QCOMPARE(MenuTexts(menus[1]),
+             QStringList({"&Undo\tCtrl+Z", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V",
+                          "-", "&Find...\tCtrl+F", "Find &Next\tF3"}));
     QVERIFY(!window->Action(ID_EDIT_CUT)->isEnabled());
     QCOMPARE(MenuTexts(menus[2]), QStringList({"&Toolbar", "&Object Toolbar", "&Status Bar"}));
     QCOMPARE(MenuTexts(menus[3]),
