@@ -3,6 +3,7 @@
 
 #include "app/commandicons.h"
 #include "app/commandtable.h"
+#include "app/dialogs/finddialog.h"
 #include "app/editwidget.h"
 #include "app/orvdoc.h"
 #include "app/orvview.h"
@@ -69,6 +70,9 @@ MainWindow::MainWindow(CComponentLibrary& typeLibrary)
 }
 
 MainWindow::~MainWindow() {
+    // The Find dialog lists the search's matches: it goes before the search does.
+    delete findDialog;
+    findDialog = nullptr;
     // The views refer to their documents: they go first.
     QMdiArea* area = mdiArea;
     mdiArea = nullptr;

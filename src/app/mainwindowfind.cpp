@@ -1,5 +1,6 @@
 // The main frame's Find: Edit > Find... opens the dialog, a search covers every page of the
 // active document, and choosing a match (or F3 for the next) shows it in a view.
+#include "app/commandtable.h"
 #include "app/dialogs/finddialog.h"
 #include "app/mainwindow.h"
 #include "app/orvdoc.h"
@@ -23,6 +24,8 @@ void MainWindow::ShowFindDialog() {
         findDialog = new FindDialog(this);
         connect(findDialog, &FindDialog::findRequested, this, &MainWindow::RunFind);
         connect(findDialog, &FindDialog::matchChosen, this, &MainWindow::ShowFindMatch);
+        // F3 works in the dialog too.
+        findDialog->addAction(Action(ID_FIND_NEXT));
     }
     findDialog->show();
     findDialog->raise();

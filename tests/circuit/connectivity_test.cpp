@@ -16,16 +16,18 @@ struct NetlistCase {
     std::vector<std::string> findings;
 };
 
-// A 5 V source across two resistors in series, the source's lower pin grounded.
+// A 5 V source across two resistors in series, the lower end grounded.
 void Divider(CircuitDocument& d) {
     CComponent* v1 = d.Part("DC source", "V1 5");
     CComponent* r1 = d.Part("Resistor", "R1 10k", 100, 0);
     CComponent* r2 = d.Part("Resistor", "R2 10k", 200, 0);
     CComponent* gnd = d.Part("Ground", "", 0, 100);
+    CVertex* bottom = d.Vertex(20, 90);
     d.Wire(d.Pin(v1, 1), d.Pin(r1, 1));
     d.Wire(d.Pin(r1, 2), d.Pin(r2, 1));
-    d.Wire(d.Pin(r2, 2), d.Pin(gnd, 1));
-    d.Wire(d.Pin(v1, 2), d.Pin(gnd, 1));
+    d.Wire(d.Pin(r2, 2), bottom);
+    d.Wire(d.Pin(v1, 2), bottom);
+    d.Wire(bottom, d.Pin(gnd, 1));
 }
 
 const std::vector<NetlistCase>& Cases() {
