@@ -10,12 +10,21 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The process's processor time in milliseconds: on a busy machine it tells the search's own
+// cost apart from the time other work takes.
+double CpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -46,16 +55,20 @@ int main(int argc, char** argv) {
     for (const std::string& text : texts) {
         TextSearch search;
         std::vector<double> times;
+        std::vector<double> cpuTimes;
         size_t matches = 0;
         for (int round = 0; round < rounds; ++round) {
             Clock::time_point start = Clock::now();
+            double cpuStart = CpuMilliseconds();
             matches = search.Run(*diagram, text);
+            cpuTimes.push_back(CpuMilliseconds() - cpuStart);
             times.push_back(
                 std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         }
-        std::printf("find %-16s %8zu matches  median %8.1f ms  min %8.1f ms  (%d rounds)\n",
+        std::printf("find %-16s %8zu matches  median %7.1f ms  min %7.1f ms  cpu median %7.1f ms"
+                    "  (%d rounds)\n",
                     ("\"" + text + "\"").c_str(), matches, Median(times),
-                    *std::min_element(times.begin(), times.end()), rounds);
+                    *std::min_element(times.begin(), times.end()), Median(cpuTimes), rounds);
     }
     return 0;
 }

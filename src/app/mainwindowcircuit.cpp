@@ -3,6 +3,7 @@
 #include "app/orvdoc.h"
 #include "app/textcodec.h"
 #include "circuit/circuitexport.h"
+#include "model/messages.h"
 
 #include <QFile>
 
@@ -26,7 +27,7 @@ std::string DescribeFindings(const char* what, const std::vector<std::string>& f
         text += findings[i] + "\n";
     }
     if (findings.size() > kListedFindings) {
-        text += "... and " + std::to_string(findings.size() - kListedFindings) + " more\n";
+        text += FormatText("... and %zu more\n", findings.size() - kListedFindings);
     }
     return text;
 }

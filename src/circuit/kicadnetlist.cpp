@@ -39,7 +39,9 @@ std::string Node(const Circuit& circuit, const CircuitPin& pin) {
         FormatText("\n      (node (ref %s) (pin \"%d\")", Quoted(part.reference).c_str(), pin.pin);
     std::string name = part.PinName(pin.pin);
     if (!name.empty()) {
-        node += " (pinfunction " + Quoted(name) + ")";
+        node += " (pinfunction ";
+        node += Quoted(name);
+        node += ")";
     }
     return node + ")";
 }
@@ -49,19 +51,22 @@ std::string Node(const Circuit& circuit, const CircuitPin& pin) {
 std::string WriteKicadNetlist(const Circuit& circuit, const std::string& source) {
     std::string text = "(export (version \"E\")\n";
     text += "  (design\n";
-    text += "    (source " + Quoted(source) + ")\n";
+    text += "    (source ";
+    text += Quoted(source);
+    text += ")\n";
     text += "    (tool \"Orv\"))\n";
     text += "  (components";
     for (const CircuitComponent& part : circuit.components) {
-        text += "\n    (comp (ref " + Quoted(part.reference) + ")";
+        text += "\n    (comp (ref ";
+        text += Quoted(part.reference);
         // An empty value is written as KiCad writes one.
-        text +=
-            "\n      (value " + Quoted(part.value.empty() ? std::string("~") : part.value) + ")";
-        text += "\n      (libsource (lib \"orv\") (part " + Quoted(part.type->name) +
-                ") (description \"\"))";
-        text += "\n      (sheetpath (names " +
-                Quoted("/" + circuit.pageNames[static_cast<size_t>(part.page)] + "/") +
-                ") (tstamps \"/\")))";
+        text += ")\n      (value ";
+        text += Quoted(part.value.empty() ? std::string("~") : part.value);
+        text += ")\n      (libsource (lib \"orv\") (part ";
+        text += Quoted(part.type->name);
+        text += ") (description \"\"))\n      (sheetpath (names ";
+        text += Quoted("/" + circuit.pageNames[static_cast<size_t>(part.page)] + "/");
+        text += ") (tstamps \"/\")))";
     }
     text += ")\n";
     text += "  (nets";

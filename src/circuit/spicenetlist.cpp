@@ -167,7 +167,8 @@ class SpiceWriter {
             // Nothing is dropped silently: the component stands as a comment with its pins.
             line = "* " + name;
             for (size_t pin = 1; pin <= part.pins.size(); ++pin) {
-                line += " " + Node(part, name, static_cast<int>(pin));
+                line += ' ';
+                line += Node(part, name, static_cast<int>(pin));
             }
             if (!part.value.empty()) {
                 line += " " + part.value;
@@ -180,7 +181,8 @@ class SpiceWriter {
             line = std::string(1, UpperAscii(role.spicePrefix[0])) + name;
         }
         for (int pin : order) {
-            line += " " + Node(part, name, pin);
+            line += ' ';
+            line += Node(part, name, pin);
         }
         std::string value = ToSpiceValue(part.value);
         if (!value.empty()) {

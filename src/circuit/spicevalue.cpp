@@ -64,7 +64,8 @@ std::string ToSpiceValue(const std::string& value) {
         if (end == at + 1) {
             return value;
         }
-        number += "." + value.substr(at + 1, end - at - 1);
+        number += '.';
+        number.append(value, at + 1, end - at - 1);
         hasFraction = true;
         at = end;
     }
@@ -73,7 +74,8 @@ std::string ToSpiceValue(const std::string& value) {
         // Resistor notation: the letter stands for the decimal point.
         size_t end = SkipDigits(value, at + 1);
         multiplier = Multiplier(value[at]);
-        number += "." + value.substr(at + 1, end - at - 1);
+        number += '.';
+        number.append(value, at + 1, end - at - 1);
         at = end;
     } else {
         while (at < value.size() && value[at] == ' ') {

@@ -41,14 +41,16 @@ std::string WriteTextNetlist(const Circuit& circuit) {
             text += net.name;
         }
         for (const CircuitPin& pin : net.pins) {
-            text += " " + PinLabel(circuit, pin);
+            text += ' ';
+            text += PinLabel(circuit, pin);
         }
         text += "\n";
     }
     if (!circuit.unconnected.empty()) {
         text += "(unconnected)";
         for (const CircuitPin& pin : circuit.unconnected) {
-            text += " " + PinLabel(circuit, pin);
+            text += ' ';
+            text += PinLabel(circuit, pin);
         }
         text += "\n";
     }
