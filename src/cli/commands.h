@@ -54,3 +54,4 @@ int RunExportEmfCommand(const CliArguments& arguments);
 int RunCheckCommand(const CliArguments& arguments);
 int RunNetlistCommand(const CliArguments& arguments);
 int RunBomCommand(const CliArguments& arguments);
+int RunHelpCommand(const CliArguments& arguments);
