@@ -58,6 +58,10 @@ constexpr CommandEntry kStrings[] = {
     {ID_ZOOM_IN, "Zoom in\r\nZoom in"},
     {ID_ZOOM_OUT, "Zoom out\r\nZoom out"},
     {ID_PAN, "Pan\r\nPan"},
+    {ID_EXPORT_NETLIST, "Export the circuit as a netlist: text, SPICE or KiCad\nExport netlist"},
+    {ID_EXPORT_BOM, "Export the bill of materials as CSV\nExport bill of materials"},
+    {ID_FIND, "Find a text on every page of the document\nFind"},
+    {ID_FIND_NEXT, "Show the next match of the last search\nFind next"},
 };
 
 } // namespace

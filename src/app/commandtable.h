@@ -41,6 +41,11 @@ enum AppCommand {
     ID_EXPORT_SVG = 33600,
     ID_EXPORT_PNG = 33601,
     ID_COPY_PICTURE = 33602,
+    // The circuit exports and Find.
+    ID_EXPORT_NETLIST = 33701,
+    ID_EXPORT_BOM = 33702,
+    ID_FIND = 33703,
+    ID_FIND_NEXT = 33704,
 };
 
 // The string of a command: its status-bar prompt, then after the line feed its tooltip. Empty

@@ -3,11 +3,13 @@
 
 #include "app/commandicons.h"
 #include "app/commandtable.h"
+#include "app/dialogs/finddialog.h"
 #include "app/editwidget.h"
 #include "app/orvdoc.h"
 #include "app/orvview.h"
 #include "app/textcodec.h"
 #include "editor/orvctrl.h"
+#include "editor/textsearch.h"
 #include "model/messages.h"
 #include "orvversion.h"
 #include "persist/componentlibrary.h"
@@ -69,6 +71,9 @@ MainWindow::MainWindow(CComponentLibrary& typeLibrary)
 }
 
 MainWindow::~MainWindow() {
+    // The Find dialog lists the search's matches: it goes before the search does.
+    delete findDialog;
+    findDialog = nullptr;
     // The views refer to their documents: they go first.
     QMdiArea* area = mdiArea;
     mdiArea = nullptr;
@@ -99,6 +104,10 @@ void MainWindow::CreateActions() {
     AddAction(ID_EXPORT_PDF, "Export pdf");
     AddAction(ID_EXPORT_SVG, "Export SVG...");
     AddAction(ID_EXPORT_PNG, "Export PNG...");
+    AddAction(ID_EXPORT_NETLIST, "Export netlist...");
+    AddAction(ID_EXPORT_BOM, "Export bill of materials...");
+    AddAction(ID_FIND, "&Find...", {QKeySequence("Ctrl+F")});
+    AddAction(ID_FIND_NEXT, "Find &Next", {QKeySequence("F3")});
     AddAction(ID_FILE_PRINT, "&Print...", {QKeySequence("Ctrl+P")});
     AddAction(ID_FILE_PRINT_PREVIEW, "Print Pre&view");
     AddAction(ID_APP_EXIT, "E&xit");
@@ -215,6 +224,9 @@ void MainWindow::FillFileMenu(QMenu* menu, bool documentOpen) {
         menu->addAction(actions[ID_EXPORT_SVG]);
         menu->addAction(actions[ID_EXPORT_PNG]);
         menu->addSeparator();
+        menu->addAction(actions[ID_EXPORT_NETLIST]);
+        menu->addAction(actions[ID_EXPORT_BOM]);
+        menu->addSeparator();
         menu->addAction(actions[ID_FILE_PRINT]);
         menu->addAction(actions[ID_FILE_PRINT_PREVIEW]);
     }
@@ -245,6 +257,9 @@ void MainWindow::CreateMenus() {
     editMenu->addAction(actions[ID_EDIT_COPY]);
     editMenu->addAction(actions[ID_COPY_PICTURE]);
     editMenu->addAction(actions[ID_EDIT_PASTE]);
+    editMenu->addSeparator();
+    editMenu->addAction(actions[ID_FIND]);
+    editMenu->addAction(actions[ID_FIND_NEXT]);
     viewMenu = new QMenu("&View", this);
     viewMenu->addAction(actions[ID_VIEW_TOOLBAR]);
     viewMenu->addAction(viewObjectToolBar);
@@ -435,6 +450,18 @@ void MainWindow::RunCommand(int id) {
         break;
     case ID_COPY_PICTURE:
         CopyAsPicture();
+        break;
+    case ID_EXPORT_NETLIST:
+        ExportNetlist();
+        break;
+    case ID_EXPORT_BOM:
+        ExportBillOfMaterials();
+        break;
+    case ID_FIND:
+        ShowFindDialog();
+        break;
+    case ID_FIND_NEXT:
+        FindNext();
         break;
     case ID_FILE_PRINT:
         PrintDocument();

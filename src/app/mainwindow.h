@@ -13,7 +13,9 @@
 #include <vector>
 
 class CComponentLibrary;
+class FindDialog;
 class MessageSink;
+class TextSearch;
 class COrvDoc;
 class COrvView;
 class QAction;
@@ -79,6 +81,14 @@ class MainWindow : public QMainWindow, public EditorServices {
     // Runs a command as its menu item, button or key does.
     void RunCommand(int id);
 
+    // Find (mainwindowfind.cpp): the dialog, created on first use; a search of the active
+    // document; showing one of its matches (its page, the object selected and centred); F3.
+    FindDialog* FindWindow() const { return findDialog; }
+    void ShowFindDialog();
+    void RunFind(const QString& text);
+    void ShowFindMatch(int index);
+    void FindNext();
+
     // Called by a child frame that is closing.
     bool CanCloseFrame(ChildFrame& frame);
 
@@ -117,6 +127,9 @@ class MainWindow : public QMainWindow, public EditorServices {
     void ExportPng();
     // The selection, or the whole shown page, on the clipboard as SVG and PNG at once.
     void CopyAsPicture();
+    // The circuit exports (mainwindowcircuit.cpp).
+    void ExportNetlist();
+    void ExportBillOfMaterials();
     // Every page of the active document on the printer the user chooses, or in a preview.
     void PrintDocument();
     void PreviewDocument();
@@ -150,4 +163,7 @@ class MainWindow : public QMainWindow, public EditorServices {
     std::vector<QAction*> recentActions;
     QStringList recentFiles;
     bool menusForDocument = false;
+    FindDialog* findDialog = nullptr;
+    std::unique_ptr<TextSearch> search;
+    COrvDoc* searchedDocument = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "app/editwidget.h"
 #include "app/orvdoc.h"
 #include "app/textcodec.h"
+#include "editor/pageobject.h"
 #include "model/messages.h"
 #include "model/page.h"
 #include "model/pagecheck.h"
@@ -180,6 +181,26 @@ bool COrvView::IsCommandEnabled(int id) const {
     default:
         return true;
     }
+}
+
+void COrvView::RevealObject(CPage* page, const PageObjectRef& object) {
+    const auto& pages = document.diagram.pages;
+    auto found = std::find(pages.begin(), pages.end(), page);
+    if (found == pages.end()) {
+        return;
+    }
+    COrvCtrl& ctrl = editor->Ctrl();
+    if (ctrl.page != page) {
+        int index = static_cast<int>(std::distance(pages.begin(), found));
+        if (index < pageTabs->count()) {
+            pageTabs->setCurrentIndex(index); // attaches the page
+        }
+        if (ctrl.page != page) {
+            ctrl.AttachPage(page);
+        }
+    }
+    ctrl.RevealObject(object);
+    editor->setFocus();
 }
 
 bool COrvView::IsCommandChecked(int id) const {

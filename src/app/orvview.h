@@ -3,7 +3,9 @@
 #include <QWidget>
 
 class COrvDoc;
+class CPage;
 class EditWidget;
+struct PageObjectRef;
 class EditorServices;
 class QTabBar;
 
@@ -28,6 +30,9 @@ class COrvView : public QWidget {
     bool OnCommand(int id);
     bool IsCommandEnabled(int id) const;
     bool IsCommandChecked(int id) const;
+    // Shows page (its tab chosen) with the object selected alone and centred in the view; the
+    // editing widget takes the focus. Nothing happens for a page the document does not show.
+    void RevealObject(CPage* page, const PageObjectRef& object);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -59,4 +59,6 @@ inline constexpr const char* kExportSvgUsage =
     "orv-cli export-svg [--library PATH] IN (--page N OUT | --all FOLDER)";
 inline constexpr const char* kExportPngUsage =
     "orv-cli export-png [--library PATH] [--dpi D] IN (--page N OUT | --all FOLDER)";
+int RunNetlistCommand(const CliArguments& arguments);
+int RunBomCommand(const CliArguments& arguments);
 int RunHelpCommand(const CliArguments& arguments);

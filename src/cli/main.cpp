@@ -35,6 +35,12 @@ const std::vector<CliCommand>& CliCommands() {
          {"--library", "--page"},
          {"--list"},
          RunCheckCommand},
+        {"netlist",
+         "orv-cli netlist [--library PATH] [--format text|spice|kicad] IN OUT",
+         {"--library", "--format"},
+         {},
+         RunNetlistCommand},
+        {"bom", "orv-cli bom [--library PATH] IN OUT", {"--library"}, {}, RunBomCommand},
         {"help", "orv-cli help [COMMAND]", {}, {}, RunHelpCommand},
     };
     return commands;

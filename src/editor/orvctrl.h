@@ -12,6 +12,7 @@ class CVertex;
 class CConnection;
 class CConnectionPoint;
 class CComponentType;
+struct PageObjectRef;
 
 // States of the mouse state machine.
 enum EditMode {
@@ -92,6 +93,11 @@ class COrvCtrl {
     void ZoomOut();
     void RecreateFont();
     void CentreOnCursor();
+    // Puts the page point in the middle of the view.
+    void CentreOn(CPoint pagePoint);
+    // Shows an object of the attached page: the page's selection is cleared, the object (a pin
+    // with its component, when both are given) is selected and centred in the view.
+    void RevealObject(const PageObjectRef& object);
     // One mouse move of a pan drag.
     void PanTo(CPoint client);
     // Shows page (null for none). A gesture still running is finished first; the current

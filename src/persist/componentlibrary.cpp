@@ -12,6 +12,7 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -162,6 +163,37 @@ void PutLittleEndian(unsigned char*& out, uint32_t value, int bytes) {
 
 } // namespace
 
+std::optional<std::vector<int>> ParsePinOrder(const std::string& text, int highest) {
+    std::vector<int> numbers;
+    size_t at = 0;
+    while (at < text.size()) {
+        unsigned char c = static_cast<unsigned char>(text[at]);
+        if (c == ' ' || c == ',' || c == '\t') {
+            ++at;
+            continue;
+        }
+        if (!std::isdigit(c)) {
+            return std::nullopt;
+        }
+        long value = 0;
+        while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0) {
+            value = value * 10 + (text[at] - '0');
+            if (value > highest) {
+                return std::nullopt;
+            }
+            ++at;
+        }
+        if (value < 1) {
+            return std::nullopt;
+        }
+        numbers.push_back(static_cast<int>(value));
+    }
+    if (numbers.empty()) {
+        return std::nullopt;
+    }
+    return numbers;
+}
+
 DibHeader DibHeader::ForImage(int32_t width, int32_t height) {
     DibHeader header;
     header.biSize = serializedSize;
@@ -301,6 +333,32 @@ void CComponentType::ReadType(const CXmlNode* entry, const std::string& libraryP
         CConnectionPointDef definition;
         definition.ReadConnectionPointDef(child, *this);
         connectionPoints.push_back(definition);
+    }
+    ReadCircuitAttributes(entry);
+}
+
+void CComponentType::ReadCircuitAttributes(const CXmlNode* entry) {
+    if (const char* prefix = GetAttribute(entry, "spicePrefix")) {
+        std::string letter = prefix;
+        bool valid = letter.empty() || (letter.size() == 1 &&
+                                        std::isalpha(static_cast<unsigned char>(letter[0])) != 0 &&
+                                        static_cast<unsigned char>(letter[0]) < 0x80);
+        if (valid) {
+            spicePrefix = letter;
+        } else {
+            ShowMessage(FormatText(kInvalidSpicePrefixFormat, prefix, name.c_str()));
+        }
+    }
+    if (const char* order = GetAttribute(entry, "pinOrder")) {
+        // A type with fixed pins can only name those; any other takes up to the most pins a
+        // component can have.
+        int highest = fixedConnection != 0 ? static_cast<int>(connectionPoints.size()) : 65535;
+        std::optional<std::vector<int>> numbers = ParsePinOrder(order, highest);
+        if (numbers) {
+            pinOrder = std::move(numbers);
+        } else {
+            ShowMessage(FormatText(kInvalidPinOrderFormat, order, name.c_str(), highest));
+        }
     }
 }
 

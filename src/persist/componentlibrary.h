@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +18,10 @@ inline constexpr const char* kLibraryNotConformantMessage =
 inline constexpr const char* kDuplicateTypeFormat = "Duplicate library entry for name '%s'";
 inline constexpr const char* kImageLoadFailedFormat = "loading of image %s failed";
 inline constexpr const char* kImageDimensionFailedMessage = "Retrieve bitmap dimension failed";
+inline constexpr const char* kInvalidSpicePrefixFormat =
+    "Invalid spicePrefix '%s' for type '%s': a single letter is expected";
+inline constexpr const char* kInvalidPinOrderFormat =
+    "Invalid pinOrder '%s' for type '%s': pin numbers from 1 to %d are expected";
 
 // Images larger than this are refused before decoding: no component needs more, and a lying
 // header must not make the loader reserve gigabytes.
@@ -97,6 +102,12 @@ class CComponentType {
     BitmapDescription bitmapInfo;
     DibHeader dibHeader;
     int drawBorder = 1;
+    // Optional circuit attributes of the entry, which readers before them ignore. spicePrefix is
+    // the letter that starts the component's line in a SPICE netlist (given but empty: none);
+    // pinOrder lists pin numbers, counted from 1, in the order that line names their nodes.
+    // When an entry gives neither, the circuit layer applies its defaults for the type's name.
+    std::optional<std::string> spicePrefix;
+    std::optional<std::vector<int>> pinOrder;
 
     bool HasImage() const { return !pixels.empty(); }
 
@@ -106,9 +117,15 @@ class CComponentType {
     void ReadType(const CXmlNode* entry, const std::string& libraryPath, int64_t& imageBytesLeft);
 
   private:
+    // The circuit attributes; a value that cannot be used is reported and left out.
+    void ReadCircuitAttributes(const CXmlNode* entry);
     // Decodes the image file into pixels and the headers; false when it cannot be used.
     bool LoadImage(const std::string& path, int64_t& imageBytesLeft);
 };
+
+// The pin numbers of a pinOrder attribute: numbers from 1 to highest separated by spaces or
+// commas, at least one; nullopt for any other text.
+std::optional<std::vector<int>> ParsePinOrder(const std::string& text, int highest);
 
 // Every component type, read once from the library file.
 class CComponentLibrary {

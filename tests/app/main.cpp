@@ -9,6 +9,7 @@ int RunMainWindowTests(int argc, char** argv);
 int RunScreenDrawerTests(int argc, char** argv);
 int RunDialogsTests(int argc, char** argv);
 int RunPicturesTests(int argc, char** argv);
+int RunFindTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
@@ -24,5 +25,6 @@ int main(int argc, char** argv) {
     failures += RunMainWindowTests(argc, argv);
     failures += RunDialogsTests(argc, argv);
     failures += RunPicturesTests(argc, argv);
+    failures += RunFindTests(argc, argv);
     return failures;
 }

@@ -285,6 +285,9 @@ void MainWindowTest::menusAndToolbarsHoldTheCommandsInOrder() {
                                                "Export SVG...",
                                                "Export PNG...",
                                                "-",
+                                               "Export netlist...",
+                                               "Export bill of materials...",
+                                               "-",
                                                "&Print...\tCtrl+P",
                                                "Print Pre&view",
                                                "-",
@@ -295,6 +298,8 @@ void MainWindowTest::menusAndToolbarsHoldTheCommandsInOrder() {
     QCOMPARE(MenuTexts(menus[1]),
              QStringList({"&Undo\tCtrl+Z", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C",
                           "Copy as picture\tCtrl+Shift+C", "&Paste\tCtrl+V"}));
+             QStringList({"&Undo\tCtrl+Z", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V",
+                          "-", "&Find...\tCtrl+F", "Find &Next\tF3"}));
     QVERIFY(!window->Action(ID_EDIT_CUT)->isEnabled());
     QCOMPARE(MenuTexts(menus[2]), QStringList({"&Toolbar", "&Object Toolbar", "&Status Bar"}));
     QCOMPARE(MenuTexts(menus[3]),

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,50 @@ TEST_F(LibraryTest, AttributesTakeTheirDefaultsAndBooleansMatchExactly) {
         EXPECT_TRUE(type.connectionPoints.empty());
     }
     EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST_F(LibraryTest, CircuitAttributesAreOptionalAndCheckedAgainstThePins) {
+    struct Case {
+        const char* entry;
+        std::optional<std::string> prefix;
+        std::optional<std::vector<int>> order;
+        const char* message; // empty when the entry is accepted quietly
+    };
+    const std::string pins = R"(fixedConnection="true"><P x=0/><P x=10/><P x=20/></T>)";
+    const Case cases[] = {
+        {"<T/>", std::nullopt, std::nullopt, ""},
+        {R"(<T name="Q" spicePrefix="Q" pinOrder="2 1 3" )", "Q", std::vector<int>{2, 1, 3}, ""},
+        {R"(<T SPICEPREFIX="" PINORDER="3,1" )", "", std::vector<int>{3, 1}, ""},
+        {R"(<T name="Q" spicePrefix="QX" pinOrder="1" )", std::nullopt, std::vector<int>{1},
+         "Invalid spicePrefix 'QX' for type 'Q': a single letter is expected"},
+        {R"(<T name="Q" spicePrefix="1" )", std::nullopt, std::nullopt,
+         "Invalid spicePrefix '1' for type 'Q': a single letter is expected"},
+        {R"(<T name="Q" pinOrder="1 4" )", std::nullopt, std::nullopt,
+         "Invalid pinOrder '1 4' for type 'Q': pin numbers from 1 to 3 are expected"},
+        {R"(<T name="Q" pinOrder="0 1" )", std::nullopt, std::nullopt,
+         "Invalid pinOrder '0 1' for type 'Q': pin numbers from 1 to 3 are expected"},
+        {R"(<T name="Q" pinOrder="" )", std::nullopt, std::nullopt,
+         "Invalid pinOrder '' for type 'Q': pin numbers from 1 to 3 are expected"},
+        {R"(<T name="Q" pinOrder="1 x" )", std::nullopt, std::nullopt,
+         "Invalid pinOrder '1 x' for type 'Q': pin numbers from 1 to 3 are expected"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        messages.Clear();
+        std::string entry = c.entry;
+        const CComponentType& type = LoadEntry(entry == "<T/>" ? entry : entry + pins);
+        EXPECT_EQ(type.spicePrefix, c.prefix);
+        EXPECT_EQ(type.pinOrder, c.order);
+        std::vector<std::string> expected;
+        if (c.message[0] != '\0') {
+            expected.push_back(c.message);
+        }
+        EXPECT_EQ(messages.Messages(), expected);
+    }
+    // A type without fixed pins may name any pin a component can have.
+    EXPECT_EQ(LoadEntry(R"(<T pinOrder="12 65535"/>)").pinOrder, (std::vector<int>{12, 65535}));
+    EXPECT_EQ(ParsePinOrder("65536", 65535), std::nullopt);
+    EXPECT_EQ(ParsePinOrder("99999999999999999999", 65535), std::nullopt);
 }
 
 TEST_F(LibraryTest, TextsAreKeptAsWritten) {
