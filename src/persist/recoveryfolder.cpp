@@ -139,7 +139,8 @@ bool WriteSafely(const std::string& path, const char* bytes, size_t length, std:
         return false;
     }
     CFileOutputStream out(file.Handle());
-    if (!out.WriteAll(bytes, length)) {
+    out.Write(bytes, length);
+    if (out.Failed()) {
         reason = std::strerror(out.LastError());
         return false;
     }

@@ -93,6 +93,7 @@ void RunSession(const CComponentLibrary& library, uint64_t seed) {
     while (page.journal.CanUndo()) {
         // A run of undos, as many redos back to where it started, and the same undos again.
         int run = 1 + chooser.Below(std::min(6, page.journal.StepCount()));
+        int waiting = page.journal.RedoCount(); // left by the runs before
         std::vector<std::string> found;
         for (int i = 0; i < run; ++i) {
             found.push_back(ExactState(page));
@@ -106,7 +107,7 @@ void RunSession(const CComponentLibrary& library, uint64_t seed) {
             ASSERT_EQ(ExactState(page), found[static_cast<size_t>(i)])
                 << "seed " << seed << " redo " << run - i << " of " << run;
         }
-        ASSERT_FALSE(page.journal.CanRedo());
+        ASSERT_EQ(page.journal.RedoCount(), waiting);
         ASSERT_EQ(diagram.IsModified(), page.journal.unsavedSteps != 0);
         for (int i = 0; i < run; ++i) {
             undo();
