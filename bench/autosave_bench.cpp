@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     ::unlink(resaved.c_str());
     double resave = Median(resaves);
     double autosave = Median(autosaves);
-    std::printf("resave_s=%.3f autosave_s=%.3f autosave_per_resave=%.2f modified_kept=%s\n",
-                resave, autosave, autosave / resave, stillModified ? "yes" : "NO");
+    std::printf("resave_s=%.3f autosave_s=%.3f autosave_per_resave=%.2f modified_kept=%s\n", resave,
+                autosave, autosave / resave, stillModified ? "yes" : "NO");
     return stillModified ? 0 : 1;
 }

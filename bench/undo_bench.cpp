@@ -133,8 +133,8 @@ int main(int argc, char** argv) {
     std::printf("objects=%d paste_s=%.4f undo_s=%.4f undo_per_paste=%.2f\n", objects, paste, undo,
                 undo / paste);
     double redo = Median(redos);
-    std::printf("page_objects=%d paste: undo_s=%.4f redo_s=%.4f redo_per_undo=%.2f\n",
-                background, undo, redo, redo / undo);
+    std::printf("page_objects=%d paste: undo_s=%.4f redo_s=%.4f redo_per_undo=%.2f\n", background,
+                undo, redo, redo / undo);
     double deleteUndo = Median(deleteUndos);
     double deleteRedo = Median(deleteRedos);
     std::printf("page_objects=%d delete_s=%.4f: undo_s=%.4f redo_s=%.4f redo_per_undo=%.2f\n",

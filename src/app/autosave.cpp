@@ -22,8 +22,7 @@ QString FromLocalPath(const std::string& path) {
 
 } // namespace
 
-Autosave::Autosave(MainWindow& mainWindow)
-    : frame(mainWindow), folder(LocalPath(FolderPath())) {
+Autosave::Autosave(MainWindow& mainWindow) : frame(mainWindow), folder(LocalPath(FolderPath())) {
     QSettings settings;
     bool ok = false;
     int seconds = settings.value("autosave/intervalSeconds", kDefaultIntervalSeconds).toInt(&ok);
@@ -121,9 +120,9 @@ void Autosave::OfferRecovery() {
         if (!folder.Claim(entry, slot)) {
             continue;
         }
-        COrvDoc* document = frame.RestoreDocument(FromLocalPath(folder.DataPath(slot)),
-                                                  FromLocalPath(entry.originalPath),
-                                                  ToQString(entry.title));
+        COrvDoc* document =
+            frame.RestoreDocument(FromLocalPath(folder.DataPath(slot)),
+                                  FromLocalPath(entry.originalPath), ToQString(entry.title));
         if (document != nullptr) {
             // The copy stays this run's until the document is saved or closed.
             slots[document] = slot;
@@ -131,13 +130,13 @@ void Autosave::OfferRecovery() {
         }
         std::string kept;
         if (folder.SetAside(slot, &kept)) {
-            frame.ShowUserMessage(
-                FromQString(QString("The recovered copy of %1 could not be opened; it is kept as %2")
-                                .arg(ToQString(entry.title), FromLocalPath(kept))));
+            frame.ShowUserMessage(FromQString(
+                QString("The recovered copy of %1 could not be opened; it is kept as %2")
+                    .arg(ToQString(entry.title), FromLocalPath(kept))));
         } else {
-            frame.ShowUserMessage(
-                FromQString(QString("The recovered copy of %1 could not be opened; it is left as %2")
-                                .arg(ToQString(entry.title), FromLocalPath(folder.DataPath(slot)))));
+            frame.ShowUserMessage(FromQString(
+                QString("The recovered copy of %1 could not be opened; it is left as %2")
+                    .arg(ToQString(entry.title), FromLocalPath(folder.DataPath(slot)))));
         }
     }
 }

@@ -86,9 +86,9 @@ const int kMainToolbarButtons[23] = {
 };
 
 const int kObjectToolbarButtons[11] = {
-    ID_OBJECT_TYPE,   ID_PROPERTIES,       ID_ROTATE_LEFT, ID_ROTATE_RIGHT,
-    ID_CHANGE_TYPE,   ID_BRING_TO_FRONT,   ID_BRING_TO_BACK, 0,
-    ID_DELETE_SELECTION, ID_EDIT_UNDO, ID_EDIT_REDO,
+    ID_OBJECT_TYPE,      ID_PROPERTIES,     ID_ROTATE_LEFT,   ID_ROTATE_RIGHT,
+    ID_CHANGE_TYPE,      ID_BRING_TO_FRONT, ID_BRING_TO_BACK, 0,
+    ID_DELETE_SELECTION, ID_EDIT_UNDO,      ID_EDIT_REDO,
 };
 
 const char* CommandString(int id) {

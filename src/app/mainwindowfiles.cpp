@@ -135,7 +135,8 @@ COrvDoc* MainWindow::RestoreDocument(const QString& copyPath, const QString& ori
     }
     // Its changes are still unsaved, and Save writes them where the document came from.
     document->diagram.SetModified();
-    document->path = originalPath.isEmpty() ? QString() : QFileInfo(originalPath).absoluteFilePath();
+    document->path =
+        originalPath.isEmpty() ? QString() : QFileInfo(originalPath).absoluteFilePath();
     document->title = originalPath.isEmpty() ? title : QFileInfo(originalPath).fileName();
     COrvDoc* restored = document.get();
     documents.push_back(std::move(document));

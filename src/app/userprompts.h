@@ -39,7 +39,8 @@ class UserPrompts {
     // The print dialog: false when the user cancels; otherwise printer is set up as chosen.
     virtual bool SetUpPrinter(QWidget* parent, QPrinter& printer) = 0;
     // The documents that can be recovered: restore them all or discard them all.
-    virtual RecoveryAnswer AskToRecover(QWidget* parent, const std::vector<RecoveryItem>& items) = 0;
+    virtual RecoveryAnswer AskToRecover(QWidget* parent,
+                                        const std::vector<RecoveryItem>& items) = 0;
     // The preview window of what paint draws on printer, until the user closes it.
     virtual void PreviewPrint(QWidget* parent, QPrinter& printer,
                               const std::function<void(QPrinter&)>& paint) = 0;

@@ -316,8 +316,8 @@ RecoveryScan CRecoveryFolder::Scan() const {
             continue;
         }
         bool lock = slot == 0 && suffix == ".lock";
-        bool known = lock || (slot != 0 && (suffix == ".xml" || suffix == ".info" ||
-                                            IsTemporary(suffix)));
+        bool known =
+            lock || (slot != 0 && (suffix == ".xml" || suffix == ".info" || IsTemporary(suffix)));
         if (!known) {
             scan.unknown.push_back(path);
             continue;

@@ -8,8 +8,8 @@ class CDiagram;
 
 // A document that a run which did not end cleanly left in the recovery folder.
 struct RecoveryEntry {
-    std::string dataPath; // the document, in the document file format
-    std::string infoPath; // where it came from
+    std::string dataPath;     // the document, in the document file format
+    std::string infoPath;     // where it came from
     std::string originalPath; // the document's own file; empty when it was never saved
     std::string title;
     int64_t savedTime = 0; // seconds since the epoch

@@ -314,9 +314,8 @@ void MainWindowTest::menusAndToolbarsHoldTheCommandsInOrder() {
                           "Save &As...", "-", "Export metafile", "Export all metafile", "-",
                           "Export pdf", "-", "&Print...\tCtrl+P", "Print Pre&view", "-",
                           "Recent File", "-", "E&xit", "-"}));
-    QCOMPARE(MenuTexts(menus[1]),
-             QStringList({"&Undo\tCtrl+Z", "&Redo\tCtrl+Y", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C",
-                          "&Paste\tCtrl+V"}));
+    QCOMPARE(MenuTexts(menus[1]), QStringList({"&Undo\tCtrl+Z", "&Redo\tCtrl+Y", "-",
+                                               "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V"}));
     QVERIFY(!window->Action(ID_EDIT_CUT)->isEnabled());
     QCOMPARE(MenuTexts(menus[2]), QStringList({"&Toolbar", "&Object Toolbar", "&Status Bar"}));
     QCOMPARE(MenuTexts(menus[3]),

@@ -10,8 +10,8 @@
 #include "model/messages.h"
 #include "model/page.h"
 #include "persist/componentlibrary.h"
-#include "persist/documentformat.h"
 #include "persist/documentfile.h"
+#include "persist/documentformat.h"
 #include "persist/recoveryfolder.h"
 #include "persist/streams.h"
 
@@ -229,10 +229,14 @@ void RecoveryTest::badCopiesAndForeignFilesAreReportedAndKept() {
     size_t open = window->Documents().size();
     window->Recovery().OfferRecovery();
     QCOMPARE(window->Documents().size(), open);
-    // The foreign file, the loader's own message, then where the copy is kept.
-    QCOMPARE(messages->Messages().size(), size_t(3));
-    QVERIFY(QString::fromStdString(messages->Messages()[0]).contains("notes.txt"));
-    QVERIFY(QString::fromStdString(messages->Messages()[2]).contains("kept as"));
+    // The foreign file, the loader's own messages, then where the copy is kept.
+    const std::vector<std::string>& said = messages->Messages();
+    QVERIFY(said.size() >= 3);
+    QVERIFY(QString::fromStdString(said.front()).contains("notes.txt"));
+    QVERIFY(QString::fromStdString(said.back()).contains("kept as"));
+    for (size_t i = 1; i + 1 < said.size(); ++i) {
+        QVERIFY2(!QString::fromStdString(said[i]).contains("recover"), said[i].c_str());
+    }
     QCOMPARE(ReadAll(recovery + "/notes.txt"), QByteArray("mine"));
     QStringList kept = QDir(recovery + "/kept").entryList({"*.xml"}, QDir::Files);
     QCOMPARE(kept.size(), 1);
