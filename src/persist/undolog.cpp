@@ -6,6 +6,7 @@
 #include "model/connection.h"
 #include "model/vertex.h"
 #include "persist/documentformat.h"
+#include "persist/formatsupport.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -54,7 +55,8 @@ void WriteLogObject(COutputStream& out, int kind, const CComponent* component) {
                   kind == LOG_COMPONENT_CREATED,
               "ERR1063");
     if (kind == LOG_COMPONENT_CREATED) {
-        out.Printf("<Component id=%d/>\r\n", component->id);
+        CLineBuilder text;
+        text.Add("<Component id=").Add(component->id).Add("/>").WriteLine(out);
     } else {
         WriteComponent(*component, out, true);
     }
@@ -64,7 +66,8 @@ void WriteLogObject(COutputStream& out, int kind, const CVertex* point) {
     ORV_CHECK(kind == LOG_POINT_CHANGED || kind == LOG_POINT_DELETED || kind == LOG_POINT_CREATED,
               "ERR1063");
     if (kind == LOG_POINT_CREATED) {
-        out.Printf("<Vertice id=%d/>\r\n", point->id);
+        CLineBuilder text;
+        text.Add("<Vertice id=").Add(point->id).Add("/>").WriteLine(out);
     } else if (point->IsPin()) {
         WriteConnectionPoint(*static_cast<const CConnectionPoint*>(point), out, true);
     } else {
@@ -77,7 +80,8 @@ void WriteLogObject(COutputStream& out, int kind, const CConnection* connection)
                   kind == LOG_CONNECTION_CREATED,
               "ERR1063");
     if (kind == LOG_CONNECTION_CREATED) {
-        out.Printf("<Connection id=%d/>\r\n", connection->id);
+        CLineBuilder text;
+        text.Add("<Connection id=").Add(connection->id).Add("/>").WriteLine(out);
     } else {
         WriteConnection(*connection, out, true);
     }

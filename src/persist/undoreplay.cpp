@@ -8,6 +8,7 @@
 #include "model/vertex.h"
 #include "persist/componentlibrary.h"
 #include "persist/documentformat.h"
+#include "persist/formatsupport.h"
 #include "persist/undolog.h"
 #include "persist/xmlreader.h"
 
@@ -66,12 +67,13 @@ void Record(Inverse& inverse, CPage& page, int kind, const T* object) {
     if (inverse.out == nullptr) {
         return;
     }
+    // Written digit by digit: a large step has a record per object.
+    CLineBuilder line;
+    line.Add("<log id=").Add(kind);
     if (inverse.placed) {
-        inverse.out->Printf("<log id=%d before=%d selected=%d>\r\n", kind, NextId(page, object),
-                            object->selected);
-    } else {
-        inverse.out->Printf("<log id=%d>\r\n", kind);
+        line.Add(" before=").Add(NextId(page, object)).Add(" selected=").Add(object->selected);
     }
+    line.Add(">").WriteLine(*inverse.out);
     WriteLogObject(*inverse.out, kind, object);
     inverse.out->WriteString("</log>\r\n");
 }
@@ -103,7 +105,7 @@ void Place(List& list, T* object, T* before, int place) {
 }
 
 void Replay(CPage& page, const CXmlNode* record, int kind, RecreatedComponents& recreated,
-            Inverse& inverse) {
+            Inverse& inverse, CReadCache& cache) {
     ORV_CHECK(record != nullptr, "ERR306");
     const CXmlNode* object = record->firstChild;
     ORV_CHECK(object != nullptr, "ERR306");
@@ -117,11 +119,11 @@ void Replay(CPage& page, const CXmlNode* record, int kind, RecreatedComponents& 
         Record(inverse, page, LOG_POINT_CHANGED, point);
         Reselect(record, point);
         if (!point->IsPin()) {
-            ReadBack(ReadVertice(*point, object, true, nullptr));
+            ReadBack(ReadVertice(*point, object, true, nullptr, &cache));
             break;
         }
         auto* pin = static_cast<CConnectionPoint*>(point);
-        ReadBack(ReadConnectionPoint(*pin, object, true, nullptr));
+        ReadBack(ReadConnectionPoint(*pin, object, true, nullptr, &cache));
         int ownerId = GetInt(object, "co_id", 0);
         if (ownerId != pin->component->id) {
             CComponent* owner = page.FindComponent(ownerId);
@@ -142,7 +144,7 @@ void Replay(CPage& page, const CXmlNode* record, int kind, RecreatedComponents& 
         Reselect(record, connection);
         int id1 = 0;
         int id2 = 0;
-        ORV_CHECK(ReadConnectionIds(object, id1, id2, nullptr), "ERR415");
+        ORV_CHECK(ReadConnectionIds(object, id1, id2, nullptr, &cache), "ERR415");
         CVertex* first = FindPoint(page, id1);
         CVertex* second = FindPoint(page, id2);
         ORV_CHECK(first != nullptr && second != nullptr, "ERR323");
@@ -160,7 +162,7 @@ void Replay(CPage& page, const CXmlNode* record, int kind, RecreatedComponents& 
         Record(inverse, page, LOG_COMPONENT_CHANGED, component);
         Reselect(record, component);
         const CComponentType* before = component->type;
-        ReadBack(ReadComponent(*component, object, true, nullptr));
+        ReadBack(ReadComponent(*component, object, true, nullptr, &cache));
         // A component read from a file may hold another number of pins than its type defines:
         // the type's places cannot be given to them then, and they keep theirs until their own
         // records of the change (logged whenever a fixed type was involved) put them back.
@@ -175,7 +177,7 @@ void Replay(CPage& page, const CXmlNode* record, int kind, RecreatedComponents& 
         ORV_CHECK(id != 0, "ERR320");
         auto* component = new CComponent(&page, id);
         Place(page.components, component, page.FindComponent(place), place);
-        ReadBack(ReadComponent(*component, object, true, nullptr));
+        ReadBack(ReadComponent(*component, object, true, nullptr, &cache));
         Reselect(record, component);
         recreated.insert(component);
         Record(inverse, page, LOG_COMPONENT_CREATED, component);
@@ -188,7 +190,7 @@ void Replay(CPage& page, const CXmlNode* record, int kind, RecreatedComponents& 
             CComponent* owner = page.FindComponent(ownerId);
             ORV_CHECK(owner != nullptr, "ERR325");
             auto* pin = new CConnectionPoint(&page, id);
-            ReadBack(ReadConnectionPoint(*pin, object, true, nullptr));
+            ReadBack(ReadConnectionPoint(*pin, object, true, nullptr, &cache));
             if (placed) {
                 Place(owner->pins, pin, static_cast<CConnectionPoint*>(FindPoint(page, place)),
                       place);
@@ -202,7 +204,7 @@ void Replay(CPage& page, const CXmlNode* record, int kind, RecreatedComponents& 
             Record(inverse, page, LOG_POINT_CREATED, pin);
         } else {
             auto* vertex = new CVertex(&page, id);
-            ReadBack(ReadVertice(*vertex, object, true, nullptr));
+            ReadBack(ReadVertice(*vertex, object, true, nullptr, &cache));
             Place(page.vertices, vertex, FindPoint(page, place), place);
             Reselect(record, vertex);
             Record(inverse, page, LOG_POINT_CREATED, vertex);
@@ -214,7 +216,7 @@ void Replay(CPage& page, const CXmlNode* record, int kind, RecreatedComponents& 
         auto* connection = new CConnection(&page, id);
         int id1 = 0;
         int id2 = 0;
-        ORV_CHECK(ReadConnectionIds(object, id1, id2, nullptr), "ERR322");
+        ORV_CHECK(ReadConnectionIds(object, id1, id2, nullptr, &cache), "ERR322");
         CVertex* first = FindPoint(page, id1);
         CVertex* second = FindPoint(page, id2);
         ORV_CHECK(first != nullptr && second != nullptr, "ERR323");
@@ -283,8 +285,10 @@ void ReplayStep(CPage& page, const char* text, size_t length, Inverse& inverse) 
     int stepId = GetInt(step, "id", 0);
     ORV_CHECK(stepId != 0, "ERR307");
     RecreatedComponents recreated;
+    // The element readers carry their attribute matches from one record to the next.
+    CReadCache cache;
     if (stepId != LOG_TRANSACTION) {
-        Replay(page, step, stepId, recreated, inverse);
+        Replay(page, step, stepId, recreated, inverse, cache);
         return;
     }
     if (inverse.out != nullptr) {
@@ -298,7 +302,7 @@ void ReplayStep(CPage& page, const char* text, size_t length, Inverse& inverse) 
     for (CXmlNode* record = last; record != nullptr; record = record->back) {
         int kind = GetInt(record, "id", 0);
         ORV_CHECK(kind != 0, "ERR308");
-        Replay(page, record, kind, recreated, inverse);
+        Replay(page, record, kind, recreated, inverse, cache);
     }
     if (inverse.out != nullptr) {
         inverse.out->WriteString("</transaction>\r\n");

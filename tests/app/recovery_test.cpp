@@ -1,6 +1,7 @@
 // Autosave and recovery in the desktop application: copies of modified documents, what a run
 // that did not end cleanly leaves behind, and what the next start does with it.
 #include "app/autosave.h"
+#include "app/dialogs/recoverydialog.h"
 #include "app/editwidget.h"
 #include "app/mainwindow.h"
 #include "app/orvdoc.h"
@@ -18,9 +19,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <memory>
 
@@ -61,6 +64,7 @@ class RecoveryTest : public QObject {
     void discardRemovesTheCopiesAndLaterKeepsThem();
     void badCopiesAndForeignFilesAreReportedAndKept();
     void anUnwritableFolderTurnsAutosaveOffWithOneMessage();
+    void theDialogListsTheDocumentsAndRestoresWithAltR();
 
   private:
     void StartWindow();
@@ -278,6 +282,32 @@ void RecoveryTest::anUnwritableFolderTurnsAutosaveOffWithOneMessage() {
     StartWindow();
     QCOMPARE(window->Recovery().IntervalSeconds(), 7);
     QVERIFY(window->Recovery().IsOn());
+}
+
+void RecoveryTest::theDialogListsTheDocumentsAndRestoresWithAltR() {
+    QDateTime when = QDateTime::currentDateTime();
+    std::vector<RecoveryItem> items = {{"plan.xml", "/home/u/plan.xml", when}, {"Orv2", "", when}};
+    for (auto [key, expected] : {std::pair{Qt::Key_R, int(RecoveryDialog::RESTORE)},
+                                 std::pair{Qt::Key_D, int(RecoveryDialog::DISCARD)}}) {
+        RecoveryDialog dialog(window.get(), items);
+        QCOMPARE(dialog.List()->topLevelItemCount(), 2);
+        QCOMPARE(dialog.List()->topLevelItem(0)->text(0), QString("plan.xml"));
+        QCOMPARE(dialog.List()->topLevelItem(0)->text(1), QString("/home/u/plan.xml"));
+        QCOMPARE(dialog.List()->topLevelItem(1)->text(1), QString("(never saved)"));
+        QVERIFY(!dialog.List()->topLevelItem(1)->text(2).isEmpty());
+        QVERIFY(dialog.RestoreButton()->isDefault());
+        dialog.open();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QTest::keyClick(&dialog, key, Qt::AltModifier);
+        QCOMPARE(dialog.result(), expected);
+    }
+    // Escape leaves the choice for later.
+    RecoveryDialog dialog(window.get(), items);
+    dialog.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QCOMPARE(dialog.result(), int(RecoveryDialog::LATER));
 }
 
 int RunRecoveryTests(int argc, char** argv) {
