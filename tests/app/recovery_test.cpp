@@ -64,7 +64,7 @@ class RecoveryTest : public QObject {
     void discardRemovesTheCopiesAndLaterKeepsThem();
     void badCopiesAndForeignFilesAreReportedAndKept();
     void anUnwritableFolderTurnsAutosaveOffWithOneMessage();
-    void theDialogListsTheDocumentsAndRestoresWithAltR();
+    void theDialogListsTheDocumentsAndRestoresByDefault();
 
   private:
     void StartWindow();
@@ -284,23 +284,29 @@ void RecoveryTest::anUnwritableFolderTurnsAutosaveOffWithOneMessage() {
     QVERIFY(window->Recovery().IsOn());
 }
 
-void RecoveryTest::theDialogListsTheDocumentsAndRestoresWithAltR() {
+void RecoveryTest::theDialogListsTheDocumentsAndRestoresByDefault() {
     QDateTime when = QDateTime::currentDateTime();
     std::vector<RecoveryItem> items = {{"plan.xml", "/home/u/plan.xml", when}, {"Orv2", "", when}};
-    for (auto [key, expected] : {std::pair{Qt::Key_R, int(RecoveryDialog::RESTORE)},
-                                 std::pair{Qt::Key_D, int(RecoveryDialog::DISCARD)}}) {
+    for (bool restore : {true, false}) {
         RecoveryDialog dialog(window.get(), items);
         QCOMPARE(dialog.List()->topLevelItemCount(), 2);
         QCOMPARE(dialog.List()->topLevelItem(0)->text(0), QString("plan.xml"));
         QCOMPARE(dialog.List()->topLevelItem(0)->text(1), QString("/home/u/plan.xml"));
         QCOMPARE(dialog.List()->topLevelItem(1)->text(1), QString("(never saved)"));
         QVERIFY(!dialog.List()->topLevelItem(1)->text(2).isEmpty());
+        // Alt+R and Alt+D are the buttons' mnemonics (the end-to-end test presses them on a real
+        // display); Restore is the default button, which Enter presses.
+        QCOMPARE(dialog.RestoreButton()->text(), QString("&Restore"));
+        QCOMPARE(dialog.DiscardButton()->text(), QString("&Discard"));
         QVERIFY(dialog.RestoreButton()->isDefault());
         dialog.open();
-        dialog.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        QTest::keyClick(&dialog, key, Qt::AltModifier);
-        QCOMPARE(dialog.result(), expected);
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        if (restore) {
+            QTest::keyClick(dialog.List(), Qt::Key_Return);
+        } else {
+            dialog.DiscardButton()->click();
+        }
+        QCOMPARE(dialog.result(), int(restore ? RecoveryDialog::RESTORE : RecoveryDialog::DISCARD));
     }
     // Escape leaves the choice for later.
     RecoveryDialog dialog(window.get(), items);
