@@ -12,6 +12,7 @@
 #include "persist/undolog.h"
 #include "persist/xmlreader.h"
 
+#include <type_traits>
 #include <unordered_set>
 
 namespace {
@@ -39,6 +40,9 @@ using RecreatedComponents = std::unordered_set<const CComponent*>;
 struct Inverse {
     COutputStream* out = nullptr;
     bool placed = false;
+    // A component that has no type yet (created and undone before it got one) has no record
+    // form: the step then cannot be made again.
+    bool incomplete = false;
 };
 
 template <class T>
@@ -64,8 +68,14 @@ int NextId(CPage& page, const CConnection* connection) {
 
 template <class T>
 void Record(Inverse& inverse, CPage& page, int kind, const T* object) {
-    if (inverse.out == nullptr) {
+    if (inverse.out == nullptr || inverse.incomplete) {
         return;
+    }
+    if constexpr (std::is_same_v<T, CComponent>) {
+        if (object->type == nullptr) {
+            inverse.incomplete = true;
+            return;
+        }
     }
     // Written digit by digit: a large step has a record per object.
     CLineBuilder line;
@@ -335,6 +345,12 @@ void CUndoLog::TakeBack(CPage& page, bool keepRedo) {
     }
     ReplayStep(page, stepText[head], static_cast<size_t>(stepLength[head]), inverse);
     if (!keepRedo) {
+        return;
+    }
+    if (inverse.incomplete) {
+        // The older undone steps build on this one: none of them can be made again either.
+        redo->count = 0;
+        redo->scratch.Reset();
         return;
     }
     if (redo->text.size() == redo->count) {
