@@ -1,7 +1,9 @@
-// bench-undo [OBJECTS]: times pasting a clipboard page of about OBJECTS objects (default 10,000:
-// Resistors with both pins wired through free vertices) into a page that already holds a
-// generated-size drawing, and the undo that takes the paste back. Prints the medians of several
-// rounds and their ratio (the target is an undo at most twice the paste).
+// bench-undo [OBJECTS [COMPONENTS]]: times pasting a clipboard page of about OBJECTS objects
+// (default 10,000: Resistors with both pins wired through free vertices) into a page that already
+// holds a drawing (COMPONENTS wired Resistors; by default 30,000 objects' worth), the undo that
+// takes the paste back and the redo that makes it again; then deleting the pasted objects, the
+// undo of the delete and its redo. Prints the medians of several rounds and their ratios (the
+// targets: an undo at most twice the paste, a redo at most what the undo of the same step costs).
 #include "model/diagram.h"
 #include "model/messages.h"
 #include "model/page.h"
@@ -62,6 +64,7 @@ std::string MakeClipboardText(const CComponentLibrary& library, int objects) {
 
 int main(int argc, char** argv) {
     int objects = argc > 1 ? std::atoi(argv[1]) : 10000;
+    int background = argc > 2 ? std::atoi(argv[2]) * 7 : 30000;
     CComponentLibrary library;
     auto resistor = std::make_unique<CComponentType>();
     resistor->name = "Resistor";
@@ -78,12 +81,22 @@ int main(int argc, char** argv) {
     // The target already holds a drawing of its own, as a page being edited does.
     {
         CPage scratch(nullptr, &library);
-        CStringInputStream in(MakeClipboardText(library, 30000));
+        CStringInputStream in(MakeClipboardText(library, background));
         ReadPageText(scratch, in);
         scratch.MoveContentsTo(&target);
     }
     std::vector<double> pastes;
     std::vector<double> undos;
+    std::vector<double> redos;
+    std::vector<double> deletes;
+    std::vector<double> deleteUndos;
+    std::vector<double> deleteRedos;
+    auto timed = [&target](std::vector<double>& into, auto&& work) {
+        target.CheckIntegrity();
+        Clock::time_point from = Clock::now();
+        work();
+        into.push_back(Seconds(from, Clock::now()));
+    };
     for (int round = 0; round < 7; ++round) {
         Clock::time_point start = Clock::now();
         {
@@ -104,10 +117,27 @@ int main(int argc, char** argv) {
         target.CheckIntegrity();
         pastes.push_back(Seconds(start, pasted));
         undos.push_back(Seconds(before, undone));
+        // The paste again by redo; it comes back selected, so the delete takes exactly it.
+        timed(redos, [&] { target.journal.Redo(target); });
+        timed(deletes, [&] { target.DeleteSelection(); });
+        timed(deleteUndos, [&] { target.journal.Undo(target); });
+        timed(deleteRedos, [&] { target.journal.Redo(target); });
+        target.CheckIntegrity();
+        // Back to the drawing alone for the next round: the delete and the paste undone.
+        target.journal.Undo(target);
+        target.journal.Undo(target);
+        target.CheckIntegrity();
     }
     double paste = Median(pastes);
     double undo = Median(undos);
     std::printf("objects=%d paste_s=%.4f undo_s=%.4f undo_per_paste=%.2f\n", objects, paste, undo,
                 undo / paste);
+    double redo = Median(redos);
+    std::printf("page_objects=%d paste: undo_s=%.4f redo_s=%.4f redo_per_undo=%.2f\n", background,
+                undo, redo, redo / undo);
+    double deleteUndo = Median(deleteUndos);
+    double deleteRedo = Median(deleteRedos);
+    std::printf("page_objects=%d delete_s=%.4f: undo_s=%.4f redo_s=%.4f redo_per_undo=%.2f\n",
+                background, Median(deletes), deleteUndo, deleteRedo, deleteRedo / deleteUndo);
     return 0;
 }

@@ -1,8 +1,9 @@
 // Fuzzes the editing operations: the input bytes are the choices of a random editing session
 // (a starting page, then wires drawn, split and merged, components and pins added, selections
 // deleted, moved, turned, resized and pasted). After every gesture and every undo the wiring
-// rules must hold; a gesture without an undo step must change nothing that undo restores; and
-// undoing every step must give back the page as each step found it.
+// rules must hold; a gesture without an undo step must change nothing that undo restores;
+// undoing every step must give back the page as each step found it; and redoing them all must
+// give back the page as each undo found it.
 #include "../tests/model/pagedump.h"
 #include "../tests/model/randomedits.h"
 #include "../tests/model/testlibrary.h"
@@ -62,7 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             before[steps] = dump;
         }
     }
+    // The page as each undo found it, which the redo of that step must give back.
+    std::map<int, std::string> undoneFrom;
     while (page.journal.CanUndo()) {
+        undoneFrom[page.journal.StepCount()] = DumpPage(page);
         page.journal.Undo(page);
         int steps = page.journal.StepCount();
         if (!WiringProblem(page).empty()) {
@@ -70,6 +74,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (DumpPage(page) != before[steps]) {
             Fail("undo to step " + std::to_string(steps) + " differs; " + history);
+        }
+    }
+    while (page.journal.CanRedo()) {
+        page.journal.Redo(page);
+        int steps = page.journal.StepCount();
+        if (!WiringProblem(page).empty()) {
+            Fail(WiringProblem(page) + " after a redo; " + history);
+        }
+        if (DumpPage(page) != undoneFrom[steps]) {
+            Fail("redo to step " + std::to_string(steps) + " differs; " + history);
         }
     }
     return 0;

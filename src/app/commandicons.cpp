@@ -297,6 +297,14 @@ Sketch SketchOf(int id) {
             p.setBrush(kBlue);
             p.drawPolygon(QPolygonF({QPointF(1, 6.5), QPointF(5.5, 2.5), QPointF(5.5, 10.5)}));
         };
+    case ID_EDIT_REDO:
+        // The undo arrow, mirrored.
+        return [](QPainter& p) {
+            p.translate(16, 0);
+            p.scale(-1, 1);
+            Sketch undo = SketchOf(ID_EDIT_UNDO);
+            undo(p);
+        };
     default:
         return {};
     }

@@ -27,6 +27,7 @@ constexpr CommandEntry kStrings[] = {
     {ID_COPY_PICTURE,
      "Put the selection, or the whole page, on the Clipboard as a picture\nCopy as picture"},
     {ID_EDIT_UNDO, "Undo edit action\nUndo edit action"},
+    {ID_EDIT_REDO, "Redo the edit action undone last\nRedo edit action"},
     {ID_WINDOW_NEW, "Open another window for the active document\nNew Window"},
     {ID_WINDOW_ARRANGE, "Arrange icons at the bottom of the window\nArrange Icons"},
     {ID_WINDOW_CASCADE, "Arrange windows so they overlap\nCascade Windows"},
@@ -92,10 +93,10 @@ const int kMainToolbarButtons[23] = {
     ID_CHECK_DOCUMENT,
 };
 
-const int kObjectToolbarButtons[10] = {
+const int kObjectToolbarButtons[11] = {
     ID_OBJECT_TYPE,      ID_PROPERTIES,     ID_ROTATE_LEFT,   ID_ROTATE_RIGHT,
     ID_CHANGE_TYPE,      ID_BRING_TO_FRONT, ID_BRING_TO_BACK, 0,
-    ID_DELETE_SELECTION, ID_EDIT_UNDO,
+    ID_DELETE_SELECTION, ID_EDIT_UNDO,      ID_EDIT_REDO,
 };
 
 const char* CommandString(int id) {

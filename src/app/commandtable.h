@@ -17,6 +17,7 @@ enum AppCommand {
     ID_EDIT_CUT = 57635,
     ID_EDIT_PASTE = 57637,
     ID_EDIT_UNDO = 57643,
+    ID_EDIT_REDO = 57644,
     ID_WINDOW_NEW = 57648,
     ID_WINDOW_ARRANGE = 57649,
     ID_WINDOW_CASCADE = 57650,
@@ -58,4 +59,4 @@ QString CommandTooltip(int id);
 
 // The buttons of the two toolbars, left to right; 0 is a separator.
 extern const int kMainToolbarButtons[23];
-extern const int kObjectToolbarButtons[10];
+extern const int kObjectToolbarButtons[11];

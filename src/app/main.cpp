@@ -1,5 +1,6 @@
 // orv: the desktop editor.
 #include "app/appmessages.h"
+#include "app/autosave.h"
 #include "app/mainwindow.h"
 #include "model/check.h"
 #include "orvversion.h"
@@ -64,6 +65,9 @@ int main(int argc, char** argv) {
     }
     frame.show();
     frame.FillTypeBox();
+    // Documents that a run which did not end cleanly left behind are offered once the window
+    // is up.
+    frame.Recovery().OfferRecovery();
     int status = QApplication::exec();
     SetMessageSink(nullptr);
     return status;

@@ -1,6 +1,7 @@
 // The main frame: actions, toolbars, menus, status bar, settings and command routing.
 #include "app/mainwindow.h"
 
+#include "app/autosave.h"
 #include "app/commandicons.h"
 #include "app/commandtable.h"
 #include "app/dialogs/finddialog.h"
@@ -68,6 +69,7 @@ MainWindow::MainWindow(CComponentLibrary& typeLibrary)
     UpdateTitles();
     CommandStatesChanged();
     resize(1100, 760);
+    autosave = std::make_unique<Autosave>(*this);
 }
 
 MainWindow::~MainWindow() {
@@ -79,6 +81,8 @@ MainWindow::~MainWindow() {
     mdiArea = nullptr;
     delete area;
     documents.clear();
+    // Reaching here is a clean end: no copy is left for recovery.
+    autosave->Finish();
 }
 
 QAction* MainWindow::AddAction(int id, const QString& text, const QList<QKeySequence>& keys) {
@@ -112,6 +116,7 @@ void MainWindow::CreateActions() {
     AddAction(ID_FILE_PRINT_PREVIEW, "Print Pre&view");
     AddAction(ID_APP_EXIT, "E&xit");
     AddAction(ID_EDIT_UNDO, "&Undo", {QKeySequence("Ctrl+Z"), QKeySequence("Alt+Backspace")});
+    AddAction(ID_EDIT_REDO, "&Redo", {QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")});
     AddAction(ID_EDIT_CUT, "Cu&t", {QKeySequence("Ctrl+X"), QKeySequence("Shift+Del")});
     AddAction(ID_EDIT_COPY, "&Copy", {QKeySequence("Ctrl+C"), QKeySequence("Ctrl+Ins")});
     AddAction(ID_EDIT_PASTE, "&Paste", {QKeySequence("Ctrl+V"), QKeySequence("Shift+Ins")});
@@ -252,6 +257,7 @@ void MainWindow::CreateMenus() {
     FillFileMenu(fileMenuOpen, true);
     editMenu = new QMenu("&Edit", this);
     editMenu->addAction(actions[ID_EDIT_UNDO]);
+    editMenu->addAction(actions[ID_EDIT_REDO]);
     editMenu->addSeparator();
     editMenu->addAction(actions[ID_EDIT_CUT]);
     editMenu->addAction(actions[ID_EDIT_COPY]);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class Autosave;
 class CComponentLibrary;
 class FindDialog;
 class MessageSink;
@@ -56,6 +57,13 @@ class MainWindow : public QMainWindow, public EditorServices {
     // Fills the type box from the library, in file order, and selects the first type.
     void FillTypeBox();
     void SetPrompts(std::unique_ptr<UserPrompts> replacement) { prompts = std::move(replacement); }
+    UserPrompts& Prompts() { return *prompts; }
+    // Copies of the modified documents, and their recovery after a run that did not end cleanly.
+    Autosave& Recovery() { return *autosave; }
+    // Opens a recovered copy as a modified document that saves to originalPath (a new document
+    // when that is empty); null when the copy does not load, after the loader said why.
+    COrvDoc* RestoreDocument(const QString& copyPath, const QString& originalPath,
+                             const QString& title);
 
     // Documents. Each returns the new or affected document, or null/false when nothing happened.
     COrvDoc* NewDocument();
@@ -141,6 +149,7 @@ class MainWindow : public QMainWindow, public EditorServices {
     TypeImageCache images;
     CComponentType* currentType = nullptr;
     std::unique_ptr<UserPrompts> prompts;
+    std::unique_ptr<Autosave> autosave;
     // Where messages to the user go: the sink in place when the window was made.
     MessageSink* userMessages = nullptr;
     std::vector<std::unique_ptr<COrvDoc>> documents;

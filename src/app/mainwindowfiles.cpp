@@ -1,4 +1,5 @@
 // The main frame's documents: new, open, save, close, windows, exports and printing.
+#include "app/autosave.h"
 #include "app/editwidget.h"
 #include "app/mainwindow.h"
 #include "app/orvdoc.h"
@@ -68,6 +69,7 @@ COrvView* MainWindow::AddView(COrvDoc& document) {
             auto found = std::find_if(documents.begin(), documents.end(),
                                       [shown](const auto& held) { return held.get() == shown; });
             if (found != documents.end()) {
+                autosave->Forget(*shown);
                 documents.erase(found);
             }
         }
@@ -130,6 +132,23 @@ COrvDoc* MainWindow::OpenDocument(const QString& path) {
     AddView(*opened);
     AddRecentFile(absolute);
     return opened;
+}
+
+COrvDoc* MainWindow::RestoreDocument(const QString& copyPath, const QString& originalPath,
+                                     const QString& title) {
+    auto document = std::make_unique<COrvDoc>(&library);
+    if (!LoadDocumentFile(document->diagram, LocalPath(copyPath))) {
+        return nullptr;
+    }
+    // Its changes are still unsaved, and Save writes them where the document came from.
+    document->diagram.SetModified();
+    document->path =
+        originalPath.isEmpty() ? QString() : QFileInfo(originalPath).absoluteFilePath();
+    document->title = originalPath.isEmpty() ? title : QFileInfo(originalPath).fileName();
+    COrvDoc* restored = document.get();
+    documents.push_back(std::move(document));
+    AddView(*restored);
+    return restored;
 }
 
 bool MainWindow::SaveDocument(COrvDoc& document) {

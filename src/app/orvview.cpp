@@ -144,6 +144,9 @@ bool COrvView::OnCommand(int id) {
     case ID_EDIT_UNDO:
         Undo();
         return true;
+    case ID_EDIT_REDO:
+        ctrl.Redo();
+        return true;
     case ID_CHANGE_PAGE_ORDER:
         ChangePageOrder();
         return true;
@@ -176,6 +179,8 @@ bool COrvView::IsCommandEnabled(int id) const {
     switch (id) {
     case ID_EDIT_UNDO:
         return ctrl.CanUndo();
+    case ID_EDIT_REDO:
+        return ctrl.CanRedo();
     case ID_UNDO_PAGE_DELETE:
         return !document.diagram.deletedPages.empty();
     default:

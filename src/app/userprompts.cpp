@@ -1,5 +1,7 @@
 #include "app/userprompts.h"
 
+#include "app/dialogs/recoverydialog.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -39,6 +41,15 @@ UserPrompts::SaveAnswer DialogPrompts::AskToSave(QWidget* parent, const QString&
 bool DialogPrompts::SetUpPrinter(QWidget* parent, QPrinter& printer) {
     QPrintDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
+}
+
+UserPrompts::RecoveryAnswer DialogPrompts::AskToRecover(QWidget* parent,
+                                                        const std::vector<RecoveryItem>& items) {
+    RecoveryDialog dialog(parent, items);
+    int result = dialog.exec();
+    return result == RecoveryDialog::RESTORE   ? RESTORE
+           : result == RecoveryDialog::DISCARD ? DISCARD_RECOVERY
+                                               : LATER;
 }
 
 void DialogPrompts::PreviewPrint(QWidget* parent, QPrinter& printer,

@@ -1,17 +1,28 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QPrinter;
 class QWidget;
+
+// A document that a run which did not end cleanly left for recovery, as the user sees it.
+struct RecoveryItem {
+    QString name;
+    QString file; // empty for a document never saved
+    QDateTime saved;
+};
 
 // The questions the application asks the user around files and printing. The desktop asks with
 // Qt's dialogs; tests answer from a script.
 class UserPrompts {
   public:
     enum SaveAnswer { SAVE, DISCARD, CANCEL };
+    // LATER (the dialog closed without a choice) leaves the files for the next start.
+    enum RecoveryAnswer { RESTORE, DISCARD_RECOVERY, LATER };
 
     virtual ~UserPrompts() = default;
     // A file to open; empty when the user cancels.
@@ -27,6 +38,9 @@ class UserPrompts {
     virtual SaveAnswer AskToSave(QWidget* parent, const QString& title) = 0;
     // The print dialog: false when the user cancels; otherwise printer is set up as chosen.
     virtual bool SetUpPrinter(QWidget* parent, QPrinter& printer) = 0;
+    // The documents that can be recovered: restore them all or discard them all.
+    virtual RecoveryAnswer AskToRecover(QWidget* parent,
+                                        const std::vector<RecoveryItem>& items) = 0;
     // The preview window of what paint draws on printer, until the user closes it.
     virtual void PreviewPrint(QWidget* parent, QPrinter& printer,
                               const std::function<void(QPrinter&)>& paint) = 0;
@@ -41,6 +55,7 @@ class DialogPrompts : public UserPrompts {
     QString FolderName(QWidget* parent, const QString& caption, const QString& start) override;
     SaveAnswer AskToSave(QWidget* parent, const QString& title) override;
     bool SetUpPrinter(QWidget* parent, QPrinter& printer) override;
+    RecoveryAnswer AskToRecover(QWidget* parent, const std::vector<RecoveryItem>& items) override;
     void PreviewPrint(QWidget* parent, QPrinter& printer,
                       const std::function<void(QPrinter&)>& paint) override;
 };

@@ -222,7 +222,7 @@ bool CConnectionListEditor::OnOK(MessageSink& messages) {
     }
     journal.EndTransaction();
     if (!applied) {
-        journal.Undo(*m_page);
+        journal.Rollback(*m_page);
     }
     return applied;
 }

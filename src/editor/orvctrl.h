@@ -156,6 +156,9 @@ class COrvCtrl {
     // The view's Undo of the page shown.
     bool CanUndo() const;
     void Undo();
+    // The view's Redo of the page shown: the newest step that Undo took back.
+    bool CanRedo() const;
+    void Redo();
 
     // A press has started a gesture that its release has not ended yet.
     bool IsGestureActive() const { return mode != MODE_IDLE; }

@@ -377,3 +377,18 @@ void COrvCtrl::Undo() {
     ForgetCurrentObjects();
     host.Repaint();
 }
+
+bool COrvCtrl::CanRedo() const {
+    return CanChangePage() && page->journal.CanRedo();
+}
+
+void COrvCtrl::Redo() {
+    if (!CanRedo()) {
+        return;
+    }
+    page->CheckIntegrity();
+    page->journal.Redo(*page);
+    page->CheckIntegrity();
+    ForgetCurrentObjects();
+    host.Repaint();
+}

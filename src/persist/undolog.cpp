@@ -6,6 +6,7 @@
 #include "model/connection.h"
 #include "model/vertex.h"
 #include "persist/documentformat.h"
+#include "persist/formatsupport.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -49,43 +50,58 @@ void CUndoLog::EndRecord() {
     }
 }
 
-void CUndoLog::Log(int kind, const CComponent* component) {
+void WriteLogObject(COutputStream& out, int kind, const CComponent* component) {
     ORV_CHECK(kind == LOG_COMPONENT_CHANGED || kind == LOG_COMPONENT_DELETED ||
                   kind == LOG_COMPONENT_CREATED,
               "ERR1063");
-    StartRecord(kind);
     if (kind == LOG_COMPONENT_CREATED) {
-        buffer.Printf("<Component id=%d/>\r\n", component->id);
+        CLineBuilder text;
+        text.Add("<Component id=").Add(component->id).Add("/>").WriteLine(out);
     } else {
-        WriteComponent(*component, buffer, true);
+        WriteComponent(*component, out, true);
     }
+}
+
+void WriteLogObject(COutputStream& out, int kind, const CVertex* point) {
+    ORV_CHECK(kind == LOG_POINT_CHANGED || kind == LOG_POINT_DELETED || kind == LOG_POINT_CREATED,
+              "ERR1063");
+    if (kind == LOG_POINT_CREATED) {
+        CLineBuilder text;
+        text.Add("<Vertice id=").Add(point->id).Add("/>").WriteLine(out);
+    } else if (point->IsPin()) {
+        WriteConnectionPoint(*static_cast<const CConnectionPoint*>(point), out, true);
+    } else {
+        WriteVertice(*point, out, true);
+    }
+}
+
+void WriteLogObject(COutputStream& out, int kind, const CConnection* connection) {
+    ORV_CHECK(kind == LOG_CONNECTION_CHANGED || kind == LOG_CONNECTION_DELETED ||
+                  kind == LOG_CONNECTION_CREATED,
+              "ERR1063");
+    if (kind == LOG_CONNECTION_CREATED) {
+        CLineBuilder text;
+        text.Add("<Connection id=").Add(connection->id).Add("/>").WriteLine(out);
+    } else {
+        WriteConnection(*connection, out, true);
+    }
+}
+
+void CUndoLog::Log(int kind, const CComponent* component) {
+    StartRecord(kind);
+    WriteLogObject(buffer, kind, component);
     EndRecord();
 }
 
 void CUndoLog::Log(int kind, const CVertex* point) {
-    ORV_CHECK(kind == LOG_POINT_CHANGED || kind == LOG_POINT_DELETED || kind == LOG_POINT_CREATED,
-              "ERR1063");
     StartRecord(kind);
-    if (kind == LOG_POINT_CREATED) {
-        buffer.Printf("<Vertice id=%d/>\r\n", point->id);
-    } else if (point->IsPin()) {
-        WriteConnectionPoint(*static_cast<const CConnectionPoint*>(point), buffer, true);
-    } else {
-        WriteVertice(*point, buffer, true);
-    }
+    WriteLogObject(buffer, kind, point);
     EndRecord();
 }
 
 void CUndoLog::Log(int kind, const CConnection* connection) {
-    ORV_CHECK(kind == LOG_CONNECTION_CHANGED || kind == LOG_CONNECTION_DELETED ||
-                  kind == LOG_CONNECTION_CREATED,
-              "ERR1063");
     StartRecord(kind);
-    if (kind == LOG_CONNECTION_CREATED) {
-        buffer.Printf("<Connection id=%d/>\r\n", connection->id);
-    } else {
-        WriteConnection(*connection, buffer, true);
-    }
+    WriteLogObject(buffer, kind, connection);
     EndRecord();
 }
 
@@ -103,6 +119,14 @@ void CUndoLog::CancelTransaction() {
 }
 
 void CUndoLog::Commit() {
+    CommitStep(true);
+}
+
+void CUndoLog::CommitStep(bool forgetRedo) {
+    // A new change makes the undone steps meaningless; their texts stay for reuse.
+    if (forgetRedo && redo != nullptr) {
+        redo->count = 0;
+    }
     ++unsavedSteps;
     size_t needed = buffer.GetLength() + 1;
     if (static_cast<size_t>(stepCapacity[head]) < needed) {
@@ -136,4 +160,11 @@ const char* CUndoLog::StepText(int age) const {
         return nullptr;
     }
     return stepText[(head - 1 - age + 2 * slotCount) % slotCount];
+}
+
+const char* CUndoLog::RedoText(int age) const {
+    if (age < 0 || age >= RedoCount()) {
+        return nullptr;
+    }
+    return redo->text[redo->count - 1 - static_cast<size_t>(age)].c_str();
 }

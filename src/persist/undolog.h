@@ -2,6 +2,10 @@
 
 #include "persist/streams.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
 class CPage;
 class CComponent;
 class CVertex;
@@ -20,6 +24,12 @@ enum LogKind {
     LOG_CONNECTION_CREATED = 9,
     LOG_POINT_CREATED = 10,
 };
+
+// The object text of a record of kind: the journal form of the object's state, or its id for the
+// kinds that record a creation.
+void WriteLogObject(COutputStream& out, int kind, const CComponent* component);
+void WriteLogObject(COutputStream& out, int kind, const CVertex* point);
+void WriteLogObject(COutputStream& out, int kind, const CConnection* connection);
 
 // A page's undo journal. Before each change the editing operations log what is needed to take
 // it back (the state before, or the id of what was created) as XML text; one transaction, or one
@@ -43,8 +53,18 @@ class CUndoLog {
     void CancelTransaction();
     bool IsTransactionEmpty() const { return recordCount == 0; }
     bool CanUndo() const { return head != tail; }
-    // Takes back the newest step on page (the page that owns this journal).
+    // Takes back the newest step on page (the page that owns this journal) and keeps what it took
+    // back as a redo step.
     void Undo(CPage& page);
+    // Undo that keeps no redo step: a caller taking back its own step that failed part-way.
+    void Rollback(CPage& page);
+    // Whether an undone step can be made again; a new step forgets every undone one.
+    bool CanRedo() const { return redo != nullptr && redo->count > 0; }
+    // Makes the newest undone step again, as it stood before its undo, and commits it as a step.
+    void Redo(CPage& page);
+    int RedoCount() const { return redo == nullptr ? 0 : static_cast<int>(redo->count); }
+    // The text of a kept redo step, newest first; for tests and diagnostics.
+    const char* RedoText(int age) const;
 
     // The text of a kept step, newest first (age 0); for tests and diagnostics.
     const char* StepText(int age) const;
@@ -62,7 +82,19 @@ class CUndoLog {
     char* stepText[slotCount];
 
   private:
+    // What undo took back, as records of the same kinds that replay it. Allocated at the first
+    // undo; the texts are reused like the ring's slots.
+    struct RedoSteps {
+        std::vector<std::string> text;
+        size_t count = 0;
+        CMemoryOutputStream scratch;
+    };
+
     void StartRecord(int kind);
     void EndRecord();
     void Commit();
+    void CommitStep(bool forgetRedo);
+    void TakeBack(CPage& page, bool keepRedo);
+
+    std::unique_ptr<RedoSteps> redo;
 };

@@ -1,4 +1,6 @@
-// Taking back the newest step of the journal: its records are replayed newest first.
+// Taking back the newest step of the journal: its records are replayed newest first. Each replay
+// first writes the record that takes it back again, so an undone step becomes a redo step and a
+// redone step an undo step, in the same record kinds and replayed by the same code.
 #include "model/check.h"
 #include "model/component.h"
 #include "model/connection.h"
@@ -6,9 +8,11 @@
 #include "model/vertex.h"
 #include "persist/componentlibrary.h"
 #include "persist/documentformat.h"
+#include "persist/formatsupport.h"
 #include "persist/undolog.h"
 #include "persist/xmlreader.h"
 
+#include <type_traits>
 #include <unordered_set>
 
 namespace {
@@ -30,33 +34,127 @@ void ReadBack(bool ok) {
 // before them, so they come back newest first: each goes to the head to restore the order.
 using RecreatedComponents = std::unordered_set<const CComponent*>;
 
-void Replay(CPage& page, const CXmlNode* object, int kind, RecreatedComponents& recreated) {
+// Where the records that take a replay back go. Redo steps also carry, on each record, the
+// object's list neighbour and selection: undo appends what it re-creates at the end of its list,
+// but redo puts everything back where it stood before the undo. Undo steps keep their own form.
+struct Inverse {
+    COutputStream* out = nullptr;
+    bool placed = false;
+    // A component that has no type yet (created and undone before it got one) has no record
+    // form: the step then cannot be made again.
+    bool incomplete = false;
+};
+
+template <class T>
+int IdOf(const T* object) {
+    return object == nullptr ? 0 : object->id;
+}
+
+int NextId(CPage& page, const CComponent* component) {
+    return IdOf(page.components.Next(component));
+}
+
+int NextId(CPage& page, const CVertex* point) {
+    if (point->IsPin()) {
+        const auto* pin = static_cast<const CConnectionPoint*>(point);
+        return IdOf(pin->component->pins.Next(pin));
+    }
+    return IdOf(page.vertices.Next(point));
+}
+
+int NextId(CPage& page, const CConnection* connection) {
+    return IdOf(page.connections.Next(connection));
+}
+
+template <class T>
+void Record(Inverse& inverse, CPage& page, int kind, const T* object) {
+    if (inverse.out == nullptr || inverse.incomplete) {
+        return;
+    }
+    if constexpr (std::is_same_v<T, CComponent>) {
+        if (object->type == nullptr) {
+            inverse.incomplete = true;
+            return;
+        }
+    }
+    // Written digit by digit: a large step has a record per object.
+    CLineBuilder line;
+    line.Add("<log id=").Add(kind);
+    if (inverse.placed) {
+        line.Add(" before=").Add(NextId(page, object)).Add(" selected=").Add(object->selected);
+    }
+    line.Add(">").WriteLine(*inverse.out);
+    WriteLogObject(*inverse.out, kind, object);
+    inverse.out->WriteString("</log>\r\n");
+}
+
+// A record of a redo step names the object that follows the one it re-creates (0: none).
+// Returns -1 when the record carries no place.
+int PlaceOf(const CXmlNode* record) {
+    return GetInt(record, "before", -1);
+}
+
+template <class T>
+void Reselect(const CXmlNode* record, T* object) {
+    int selected = GetInt(record, "selected", -1);
+    if (selected >= 0) {
+        object->selected = selected;
+    }
+}
+
+// Puts object before the object numbered place, found as before; place 0 appends, and so does
+// a record without a place.
+template <class T, class List>
+void Place(List& list, T* object, T* before, int place) {
+    if (place < 0) {
+        list.push_back(object);
+        return;
+    }
+    ORV_CHECK(place == 0 || (before != nullptr && list.contains(before)), "ERR1142");
+    list.insert_before(before, object);
+}
+
+void Replay(CPage& page, const CXmlNode* record, int kind, RecreatedComponents& recreated,
+            Inverse& inverse, CReadCache& cache) {
+    ORV_CHECK(record != nullptr, "ERR306");
+    const CXmlNode* object = record->firstChild;
     ORV_CHECK(object != nullptr, "ERR306");
     int id = GetInt(object, "id", 0);
+    int place = PlaceOf(record);
+    bool placed = place >= 0;
     switch (kind) {
     case LOG_POINT_CHANGED: {
         CVertex* point = FindPoint(page, id);
         ORV_CHECK(point != nullptr, "ERR313");
+        Record(inverse, page, LOG_POINT_CHANGED, point);
+        Reselect(record, point);
         if (!point->IsPin()) {
-            ReadBack(ReadVertice(*point, object, true, nullptr));
+            ReadBack(ReadVertice(*point, object, true, nullptr, &cache));
             break;
         }
         auto* pin = static_cast<CConnectionPoint*>(point);
-        ReadBack(ReadConnectionPoint(*pin, object, true, nullptr));
+        ReadBack(ReadConnectionPoint(*pin, object, true, nullptr, &cache));
         int ownerId = GetInt(object, "co_id", 0);
         if (ownerId != pin->component->id) {
             CComponent* owner = page.FindComponent(ownerId);
             ORV_CHECK(owner != nullptr, "ERR325");
             pin->MoveToComponent(owner);
+            if (placed) {
+                owner->pins.remove(pin);
+                Place(owner->pins, pin, static_cast<CConnectionPoint*>(FindPoint(page, place)),
+                      place);
+            }
         }
         break;
     }
     case LOG_CONNECTION_CHANGED: {
         CConnection* connection = FindConnection(page, id);
         ORV_CHECK(connection != nullptr, "ERR310");
+        Record(inverse, page, LOG_CONNECTION_CHANGED, connection);
+        Reselect(record, connection);
         int id1 = 0;
         int id2 = 0;
-        ORV_CHECK(ReadConnectionIds(object, id1, id2, nullptr), "ERR415");
+        ORV_CHECK(ReadConnectionIds(object, id1, id2, nullptr, &cache), "ERR415");
         CVertex* first = FindPoint(page, id1);
         CVertex* second = FindPoint(page, id2);
         ORV_CHECK(first != nullptr && second != nullptr, "ERR323");
@@ -71,8 +169,10 @@ void Replay(CPage& page, const CXmlNode* object, int kind, RecreatedComponents& 
     case LOG_COMPONENT_CHANGED: {
         CComponent* component = page.FindComponent(id);
         ORV_CHECK(component != nullptr, "ERR317");
+        Record(inverse, page, LOG_COMPONENT_CHANGED, component);
+        Reselect(record, component);
         const CComponentType* before = component->type;
-        ReadBack(ReadComponent(*component, object, true, nullptr));
+        ReadBack(ReadComponent(*component, object, true, nullptr, &cache));
         // A component read from a file may hold another number of pins than its type defines:
         // the type's places cannot be given to them then, and they keep theirs until their own
         // records of the change (logged whenever a fixed type was involved) put them back.
@@ -86,9 +186,11 @@ void Replay(CPage& page, const CXmlNode* object, int kind, RecreatedComponents& 
     case LOG_COMPONENT_DELETED: {
         ORV_CHECK(id != 0, "ERR320");
         auto* component = new CComponent(&page, id);
-        page.components.push_back(component);
-        ReadBack(ReadComponent(*component, object, true, nullptr));
+        Place(page.components, component, page.FindComponent(place), place);
+        ReadBack(ReadComponent(*component, object, true, nullptr, &cache));
+        Reselect(record, component);
         recreated.insert(component);
+        Record(inverse, page, LOG_COMPONENT_CREATED, component);
         break;
     }
     case LOG_POINT_DELETED: {
@@ -98,17 +200,24 @@ void Replay(CPage& page, const CXmlNode* object, int kind, RecreatedComponents& 
             CComponent* owner = page.FindComponent(ownerId);
             ORV_CHECK(owner != nullptr, "ERR325");
             auto* pin = new CConnectionPoint(&page, id);
-            ReadBack(ReadConnectionPoint(*pin, object, true, nullptr));
-            if (recreated.count(owner) != 0) {
+            ReadBack(ReadConnectionPoint(*pin, object, true, nullptr, &cache));
+            if (placed) {
+                Place(owner->pins, pin, static_cast<CConnectionPoint*>(FindPoint(page, place)),
+                      place);
+            } else if (recreated.count(owner) != 0) {
                 owner->pins.push_front(pin);
             } else {
                 owner->pins.push_back(pin);
             }
             pin->component = owner;
+            Reselect(record, pin);
+            Record(inverse, page, LOG_POINT_CREATED, pin);
         } else {
             auto* vertex = new CVertex(&page, id);
-            ReadBack(ReadVertice(*vertex, object, true, nullptr));
-            page.vertices.push_back(vertex);
+            ReadBack(ReadVertice(*vertex, object, true, nullptr, &cache));
+            Place(page.vertices, vertex, FindPoint(page, place), place);
+            Reselect(record, vertex);
+            Record(inverse, page, LOG_POINT_CREATED, vertex);
         }
         break;
     }
@@ -117,7 +226,7 @@ void Replay(CPage& page, const CXmlNode* object, int kind, RecreatedComponents& 
         auto* connection = new CConnection(&page, id);
         int id1 = 0;
         int id2 = 0;
-        ORV_CHECK(ReadConnectionIds(object, id1, id2, nullptr), "ERR322");
+        ORV_CHECK(ReadConnectionIds(object, id1, id2, nullptr, &cache), "ERR322");
         CVertex* first = FindPoint(page, id1);
         CVertex* second = FindPoint(page, id2);
         ORV_CHECK(first != nullptr && second != nullptr, "ERR323");
@@ -125,7 +234,9 @@ void Replay(CPage& page, const CXmlNode* object, int kind, RecreatedComponents& 
         second->connectionCount += 1;
         connection->id1 = first;
         connection->id2 = second;
-        page.connections.push_back(connection);
+        Place(page.connections, connection, FindConnection(page, place), place);
+        Reselect(record, connection);
+        Record(inverse, page, LOG_CONNECTION_CREATED, connection);
         break;
     }
     case LOG_COMPONENT_CREATED: {
@@ -134,6 +245,7 @@ void Replay(CPage& page, const CXmlNode* object, int kind, RecreatedComponents& 
         ORV_CHECK(component != nullptr, "ERR317");
         ORV_CHECK(component->pins.empty(), "ERR318");
         ORV_CHECK(page.components.contains(component), "ERR319");
+        Record(inverse, page, LOG_COMPONENT_DELETED, component);
         page.components.remove(component);
         delete component;
         break;
@@ -142,9 +254,10 @@ void Replay(CPage& page, const CXmlNode* object, int kind, RecreatedComponents& 
         ORV_CHECK(id != 0, "ERR309");
         CConnection* connection = FindConnection(page, id);
         ORV_CHECK(connection != nullptr, "ERR310");
+        ORV_CHECK(page.connections.contains(connection), "ERR311");
+        Record(inverse, page, LOG_CONNECTION_DELETED, connection);
         connection->id1->connectionCount -= 1;
         connection->id2->connectionCount -= 1;
-        ORV_CHECK(page.connections.contains(connection), "ERR311");
         page.connections.remove(connection);
         delete connection;
         break;
@@ -156,9 +269,11 @@ void Replay(CPage& page, const CXmlNode* object, int kind, RecreatedComponents& 
         if (point->IsPin()) {
             auto* pin = static_cast<CConnectionPoint*>(point);
             ORV_CHECK(pin->component->pins.contains(pin), "ERR314");
+            Record(inverse, page, LOG_POINT_DELETED, pin);
             pin->component->pins.remove(pin);
         } else {
             ORV_CHECK(page.vertices.contains(point), "ERR315");
+            Record(inverse, page, LOG_POINT_DELETED, point);
             page.vertices.remove(point);
         }
         delete point;
@@ -169,25 +284,25 @@ void Replay(CPage& page, const CXmlNode* object, int kind, RecreatedComponents& 
     }
 }
 
-} // namespace
-
-void CUndoLog::Undo(CPage& page) {
-    if (head == tail) {
-        return;
-    }
-    --unsavedSteps;
-    head = head == 0 ? slotCount - 1 : head - 1;
+// Replays the step text (length bytes), newest record first, writing the step that takes the
+// replay back into inverse.
+void ReplayStep(CPage& page, const char* text, size_t length, Inverse& inverse) {
     CXmlReader reader;
-    CMemoryInputStream in(stepText[head], static_cast<size_t>(stepLength[head]));
+    CMemoryInputStream in(text, length);
     ORV_CHECK(reader.Parse(in), "ERR305");
     CXmlNode* step = reader.GetRoot();
     ORV_CHECK(step != nullptr, "ERR306");
     int stepId = GetInt(step, "id", 0);
     ORV_CHECK(stepId != 0, "ERR307");
     RecreatedComponents recreated;
+    // The element readers carry their attribute matches from one record to the next.
+    CReadCache cache;
     if (stepId != LOG_TRANSACTION) {
-        Replay(page, step->firstChild, stepId, recreated);
+        Replay(page, step, stepId, recreated, inverse, cache);
         return;
+    }
+    if (inverse.out != nullptr) {
+        inverse.out->Printf("<transaction id=%d>\r\n", LOG_TRANSACTION);
     }
     CXmlNode* last = nullptr;
     for (CXmlNode* record = step->firstChild; record != nullptr; record = record->next) {
@@ -197,6 +312,64 @@ void CUndoLog::Undo(CPage& page) {
     for (CXmlNode* record = last; record != nullptr; record = record->back) {
         int kind = GetInt(record, "id", 0);
         ORV_CHECK(kind != 0, "ERR308");
-        Replay(page, record->firstChild, kind, recreated);
+        Replay(page, record, kind, recreated, inverse, cache);
     }
+    if (inverse.out != nullptr) {
+        inverse.out->WriteString("</transaction>\r\n");
+    }
+}
+
+} // namespace
+
+void CUndoLog::Undo(CPage& page) {
+    TakeBack(page, true);
+}
+
+void CUndoLog::Rollback(CPage& page) {
+    TakeBack(page, false);
+}
+
+void CUndoLog::TakeBack(CPage& page, bool keepRedo) {
+    if (head == tail) {
+        return;
+    }
+    --unsavedSteps;
+    head = head == 0 ? slotCount - 1 : head - 1;
+    Inverse inverse;
+    if (keepRedo) {
+        if (redo == nullptr) {
+            redo = std::make_unique<RedoSteps>();
+        }
+        redo->scratch.Reset();
+        inverse = {&redo->scratch, true};
+    }
+    ReplayStep(page, stepText[head], static_cast<size_t>(stepLength[head]), inverse);
+    if (!keepRedo) {
+        return;
+    }
+    if (inverse.incomplete) {
+        // The older undone steps build on this one: none of them can be made again either.
+        redo->count = 0;
+        redo->scratch.Reset();
+        return;
+    }
+    if (redo->text.size() == redo->count) {
+        redo->text.emplace_back();
+    }
+    redo->text[redo->count++].assign(redo->scratch.GetData(), redo->scratch.GetLength());
+    redo->scratch.Reset();
+}
+
+void CUndoLog::Redo(CPage& page) {
+    if (!CanRedo()) {
+        return;
+    }
+    // The step is rebuilt in the buffer, which an open transaction would be using.
+    ORV_CHECK(!inTransaction, "ERR1141");
+    buffer.Reset();
+    Inverse inverse{&buffer, false};
+    const std::string& text = redo->text[redo->count - 1];
+    ReplayStep(page, text.data(), text.size(), inverse);
+    --redo->count;
+    CommitStep(false);
 }

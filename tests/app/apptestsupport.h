@@ -22,6 +22,9 @@ class ScriptedPrompts : public UserPrompts {
     int previews = 0;
     SaveAnswer answer = CANCEL;
     int saveQuestions = 0;
+    RecoveryAnswer recoveryAnswer = LATER;
+    std::vector<RecoveryItem> recoveryOffered; // what the last recovery question listed
+    int recoveryQuestions = 0;
 
     QString OpenFileName(QWidget*, const QString&) override { return openName; }
     QString SaveFileName(QWidget*, const QString&, const QString& suggested, const QString& filter,
@@ -37,6 +40,11 @@ class ScriptedPrompts : public UserPrompts {
     SaveAnswer AskToSave(QWidget*, const QString&) override {
         ++saveQuestions;
         return answer;
+    }
+    RecoveryAnswer AskToRecover(QWidget*, const std::vector<RecoveryItem>& items) override {
+        ++recoveryQuestions;
+        recoveryOffered = items;
+        return recoveryAnswer;
     }
     bool SetUpPrinter(QWidget*, QPrinter& printer) override {
         if (printFile.isEmpty()) {

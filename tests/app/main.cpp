@@ -10,6 +10,7 @@ int RunScreenDrawerTests(int argc, char** argv);
 int RunDialogsTests(int argc, char** argv);
 int RunPicturesTests(int argc, char** argv);
 int RunFindTests(int argc, char** argv);
+int RunRecoveryTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
@@ -21,10 +22,13 @@ int main(int argc, char** argv) {
     QTemporaryDir settingsFolder;
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
+    // Nor the user's recovery folder.
+    qputenv("XDG_DATA_HOME", settingsFolder.path().toLocal8Bit());
     int failures = RunScreenDrawerTests(argc, argv);
     failures += RunMainWindowTests(argc, argv);
     failures += RunDialogsTests(argc, argv);
     failures += RunPicturesTests(argc, argv);
     failures += RunFindTests(argc, argv);
+    failures += RunRecoveryTests(argc, argv);
     return failures;
 }

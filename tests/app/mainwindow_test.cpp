@@ -70,6 +70,7 @@ class MainWindowTest : public QObject {
 
     void startupFillsTheTypeBoxInFileOrder();
     void dragOnEmptySpaceDrawsAWireThatOneUndoRemoves();
+    void redoFromKeysAndMenuBringsTheWireBack();
     void doubleClickCreatesAComponentOfTheCurrentType();
     void ctrlSWritesTheDocumentAndReopeningGivesTheSameFile();
     void tabsAppearWithASecondPage();
@@ -157,6 +158,41 @@ void MainWindowTest::dragOnEmptySpaceDrawsAWireThatOneUndoRemoves() {
     QCOMPARE(Page().connections.size(), size_t(0));
     QCOMPARE(Page().vertices.size(), size_t(0));
     QVERIFY(!undo->isEnabled());
+}
+
+void MainWindowTest::redoFromKeysAndMenuBringsTheWireBack() {
+    QAction* redo = window->Action(ID_EDIT_REDO);
+    QCOMPARE(redo->shortcuts(),
+             QList<QKeySequence>({QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
+    QVERIFY(!redo->isEnabled());
+    Drag(Editor(), QPoint(100, 100), QPoint(203, 152));
+    CPoint end = Page().connections.front()->id2->pos;
+    COrvDoc& document = *window->ActiveDocument();
+    document.diagram.ClearModified(); // as a save would
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(redo->isEnabled());
+    QVERIFY(document.IsModified());
+    // Each of the two keys and the menu entry redoes one step.
+    QTest::keyClick(window.get(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(Page().connections.size(), size_t(1));
+    QCOMPARE(Page().connections.front()->id2->pos, end);
+    QVERIFY(!redo->isEnabled());
+    QVERIFY(!document.IsModified());
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(Page().connections.size(), size_t(1));
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    window->Action(ID_EDIT_REDO)->trigger();
+    QCOMPARE(Page().connections.size(), size_t(1));
+    // A new drawing forgets the undone one: nothing left to redo.
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    Drag(Editor(), QPoint(120, 300), QPoint(220, 300));
+    QVERIFY(!redo->isEnabled());
+    // Redo belongs to the page shown: another page has none.
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(redo->isEnabled());
+    window->RunCommand(ID_ADD_PAGE);
+    QVERIFY(!redo->isEnabled());
 }
 
 void MainWindowTest::doubleClickCreatesAComponentOfTheCurrentType() {
@@ -249,7 +285,8 @@ void MainWindowTest::menusAndToolbarsHoldTheCommandsInOrder() {
                           0,     32793, 32794, 32837, 32788, 32789, 32840, 0,
                           32847, 32848, 32849, 0,     32792, 32816, 32815};
     QCOMPARE(ToolbarIds(window->MainToolBar()), mainBar);
-    QList<int> objectBar = {32785, 32775, 32779, 32780, 32799, 32797, 32798, 0, 32776, 57643};
+    QList<int> objectBar = {32785, 32775, 32779, 32780, 32799, 32797,
+                            32798, 0,     32776, 57643, 57644};
     QCOMPARE(ToolbarIds(window->ObjectToolBar()), objectBar);
     for (QToolBar* bar : {window->MainToolBar(), window->ObjectToolBar()}) {
         for (QAction* action : bar->actions()) {
@@ -296,10 +333,9 @@ void MainWindowTest::menusAndToolbarsHoldTheCommandsInOrder() {
                                                "E&xit",
                                                "-"}));
     QCOMPARE(MenuTexts(menus[1]),
-             QStringList({"&Undo\tCtrl+Z", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C",
-                          "Copy as picture\tCtrl+Shift+C", "&Paste\tCtrl+V"}));
-             QStringList({"&Undo\tCtrl+Z", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V",
-                          "-", "&Find...\tCtrl+F", "Find &Next\tF3"}));
+             QStringList({"&Undo\tCtrl+Z", "&Redo\tCtrl+Y", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C",
+                          "Copy as picture\tCtrl+Shift+C", "&Paste\tCtrl+V", "-",
+                          "&Find...\tCtrl+F", "Find &Next\tF3"}));
     QVERIFY(!window->Action(ID_EDIT_CUT)->isEnabled());
     QCOMPARE(MenuTexts(menus[2]), QStringList({"&Toolbar", "&Object Toolbar", "&Status Bar"}));
     QCOMPARE(MenuTexts(menus[3]),

@@ -110,6 +110,10 @@ TEST_F(ConnectionList, EditsAndNewPinsAreOneUndoStep) {
     EXPECT_EQ(second->pins.back()->outerText, "b");
     ctrl.Undo();
     EXPECT_EQ(Dump(), before);
+    ASSERT_TRUE(ctrl.CanRedo());
+    ctrl.Redo();
+    EXPECT_EQ(second->outerText, "U2");
+    EXPECT_EQ(second->pins.back()->innerText, "a");
 }
 
 TEST_F(ConnectionList, AWrongLineRollsBackAndKeepsTheText) {
@@ -142,6 +146,7 @@ TEST_F(ConnectionList, AWrongLineRollsBackAndKeepsTheText) {
         EXPECT_EQ(editor.text, edited);
         EXPECT_EQ(Dump(), before) << c.to;
         EXPECT_EQ(Steps(), steps) << c.to;
+        EXPECT_FALSE(ctrl.CanRedo()) << c.to;
     }
 }
 

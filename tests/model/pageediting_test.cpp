@@ -83,6 +83,8 @@ TEST_F(EditingTest, AddComponentAndAddVertexAreAppendedAndLogged) {
     EXPECT_TRUE(page.vertices.empty());
     page.journal.Undo(page);
     EXPECT_EQ(page.components.size(), 1u);
+    // A component undone before it had a type has no form to redo from: no redo step is kept.
+    EXPECT_FALSE(page.journal.CanRedo());
 }
 
 TEST_F(EditingTest, SplitConnectionInsertsThePoint) {

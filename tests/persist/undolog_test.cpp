@@ -238,6 +238,51 @@ TEST_F(JournalTest, AnEmptyTransactionIsAStepAndCountsAsUnsaved) {
     EXPECT_TRUE(diagram.IsModified());
 }
 
+// Undo re-creates a deleted component at the end of the list; redoing the creation undone after
+// it must still put the created one back before it, selected as it was, and the unsaved count
+// follows undo and redo alike.
+TEST_F(JournalTest, RedoRestoresOrderSelectionAndTheSavePoint) {
+    CComponent* a = CreateComponent("R", {0, 0, 40, 40});
+    journal.BeginTransaction();
+    CComponent* x = CreateComponent("Resistor", {100, 0, 140, 40});
+    journal.EndTransaction();
+    int xId = x->id;
+    x->selected = 1;
+    journal.BeginTransaction();
+    DeleteComponent(a);
+    journal.EndTransaction();
+    diagram.ClearModified();
+    std::string top = Snapshot();
+    journal.Undo(page); // a comes back after x
+    journal.Undo(page); // x goes
+    EXPECT_EQ(journal.RedoCount(), 2);
+    EXPECT_EQ(journal.unsavedSteps, -2);
+    journal.Redo(page);
+    ASSERT_EQ(page.components.size(), 2u);
+    EXPECT_EQ(page.components.front()->id, xId);
+    EXPECT_EQ(page.components.front()->selected, 1);
+    journal.Redo(page);
+    EXPECT_EQ(Snapshot(), top);
+    EXPECT_FALSE(diagram.IsModified());
+    EXPECT_FALSE(journal.CanRedo());
+    journal.Redo(page); // nothing left: no change
+    EXPECT_EQ(Snapshot(), top);
+
+    // A new step forgets what was undone; an undo after it can be redone again.
+    journal.Undo(page);
+    ASSERT_TRUE(journal.CanRedo());
+    CreateVertex({5, 5});
+    EXPECT_FALSE(journal.CanRedo());
+    journal.Undo(page);
+    journal.BeginTransaction();
+    EXPECT_DEATH(journal.Redo(page), "ERR1141");
+    journal.CancelTransaction();
+    // A rollback takes a step back without keeping it for redo.
+    journal.Redo(page);
+    journal.Rollback(page);
+    EXPECT_FALSE(journal.CanRedo());
+}
+
 TEST_F(JournalTest, CancelDropsTheRecordsAndBracketingMisuseIsAFault) {
     CVertex* v = CreateVertex({0, 0});
     int steps = journal.StepCount();
