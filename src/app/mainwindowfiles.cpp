@@ -1,4 +1,5 @@
 // The main frame's documents: new, open, save, close, windows, exports and printing.
+#include "app/documentloading.h"
 #include "app/editwidget.h"
 #include "app/mainwindow.h"
 #include "app/orvdoc.h"
@@ -18,6 +19,7 @@
 #include <QMdiArea>
 #include <QPrinter>
 #include <QSettings>
+#include <QStatusBar>
 
 #include <algorithm>
 
@@ -113,7 +115,8 @@ COrvDoc* MainWindow::OpenDocument(const QString& path) {
     }
     auto document = std::make_unique<COrvDoc>(&library);
     // A file that does not load has shown its messages; no window opens for it.
-    if (!LoadDocumentFile(document->diagram, LocalPath(absolute))) {
+    if (!LoadDocumentShowingProgress(document->diagram, LocalPath(absolute),
+                                     QFileInfo(absolute).fileName(), statusBar())) {
         return nullptr;
     }
     document->path = absolute;

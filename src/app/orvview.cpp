@@ -4,6 +4,7 @@
 #include "app/editwidget.h"
 #include "app/orvdoc.h"
 #include "app/textcodec.h"
+#include "model/documentcheck.h"
 #include "model/messages.h"
 #include "model/page.h"
 #include "model/pagecheck.h"
@@ -124,9 +125,7 @@ void COrvView::CheckDocument() {
         return;
     }
     CheckCounters counters;
-    for (CPage* page : document.diagram.pages) {
-        page->Check(counters);
-    }
+    CheckPages(document.diagram.pages, counters);
     editor->Repaint();
     ShowMessage(FormatCheckReport(counters));
 }

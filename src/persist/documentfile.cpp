@@ -3,6 +3,7 @@
 #include "model/diagram.h"
 #include "model/messages.h"
 #include "persist/documentformat.h"
+#include "persist/parallelload.h"
 #include "persist/safefile.h"
 #include "persist/streams.h"
 
@@ -14,6 +15,24 @@
 
 namespace {
 
+// Counts the bytes read for whoever shows the progress.
+class CProgressInputStream : public CInputStream {
+  public:
+    CProgressInputStream(CInputStream& source, LoadProgress* loadProgress)
+        : in(source), progress(loadProgress) {}
+    int Read(char* buffer, int count) override {
+        int got = in.Read(buffer, count);
+        if (got > 0 && progress != nullptr) {
+            progress->bytesRead.fetch_add(got, std::memory_order_relaxed);
+        }
+        return got;
+    }
+
+  private:
+    CInputStream& in;
+    LoadProgress* progress;
+};
+
 bool ReportSaveFailure(const std::string& path, const std::string& reason) {
     ShowMessage(FormatText("Unable to save %s: %s", path.c_str(), reason.c_str()));
     return false;
@@ -21,7 +40,7 @@ bool ReportSaveFailure(const std::string& path, const std::string& reason) {
 
 } // namespace
 
-bool LoadDocumentFile(CDiagram& diagram, const std::string& path) {
+bool LoadDocumentFile(CDiagram& diagram, const std::string& path, LoadProgress* progress) {
     diagram.ClearModified();
     diagram.RemoveAllPages();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -29,7 +48,22 @@ bool LoadDocumentFile(CDiagram& diagram, const std::string& path) {
         ShowMessage(FormatText("Unable to open %s: %s", path.c_str(), std::strerror(errno)));
         return false;
     }
-    CFileInputStream in(fd);
+    struct stat status {};
+    bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    if (progress != nullptr) {
+        progress->totalBytes = regular ? static_cast<long long>(status.st_size) : 0;
+    }
+    if (regular && ReadDocumentInParallel(diagram, fd, status.st_size, progress)) {
+        ::close(fd);
+        diagram.ClearModified();
+        return true;
+    }
+    // One pass from the start: also after a parallel reading that gave up, which changed nothing.
+    if (progress != nullptr) {
+        progress->bytesRead = 0;
+    }
+    CFileInputStream file(fd);
+    CProgressInputStream in(file, progress);
     bool ok = ReadDocument(diagram, in);
     ::close(fd);
     diagram.ClearModified();
