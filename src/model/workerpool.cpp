@@ -41,9 +41,7 @@ struct Job {
     std::vector<char> done;
     std::vector<std::exception_ptr> errors;
 
-    bool Startable() const {
-        return !stopped && next < count && next < consumed + window;
-    }
+    bool Startable() const { return !stopped && next < count && next < consumed + window; }
 };
 
 bool RunHere(size_t count, const std::function<void(size_t)>& produce,
@@ -159,9 +157,8 @@ class Pool {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
             workAvailable.wait(lock, [this] {
-                return quitting ||
-                       (current != nullptr && current->Startable() &&
-                        current->helping < current->helpers);
+                return quitting || (current != nullptr && current->Startable() &&
+                                    current->helping < current->helpers);
             });
             if (quitting) {
                 return;

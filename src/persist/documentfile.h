@@ -11,8 +11,7 @@ struct LoadProgress;
 // message names the problem and the diagram is left without pages. A large regular file is read
 // page-parallel on the worker pool (see parallelload.h) with the same result; progress, when
 // given, follows the bytes read.
-bool LoadDocumentFile(CDiagram& diagram, const std::string& path,
-                      LoadProgress* progress = nullptr);
+bool LoadDocumentFile(CDiagram& diagram, const std::string& path, LoadProgress* progress = nullptr);
 
 // Writes the diagram into a temporary file beside path, flushes it to the disk and renames it
 // over path, so a failed save leaves the old file as it was. On failure "Unable to save %s: %s"

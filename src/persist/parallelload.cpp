@@ -150,11 +150,11 @@ long long SkipWhiteSpace(int fd, long long offset, long long size) {
 
 // One stretch of the file and what its reading gave.
 struct Stretch {
-    long long cut = 0;      // the stretch holds the pages that start from here ...
-    long long nextCut = 0;  // ... up to here (the next stretch's cut, or the file's size)
-    long long start = -1;   // its first page, or -1 when no page starts in it
-    bool ok = false;        // read without any problem or message
-    bool finished = false;  // the reading reached the document's end
+    long long cut = 0;       // the stretch holds the pages that start from here ...
+    long long nextCut = 0;   // ... up to here (the next stretch's cut, or the file's size)
+    long long start = -1;    // its first page, or -1 when no page starts in it
+    bool ok = false;         // read without any problem or message
+    bool finished = false;   // the reading reached the document's end
     long long nextStart = 0; // where the next page starts, when it stopped before it
     std::vector<std::unique_ptr<CPage>> pages;
     DocumentAttributes attributes;
@@ -226,7 +226,8 @@ class CParallelLoad {
         bool ok = parsed || loader.Stopped();
         if (parsed) {
             stretch.finished = true;
-            ok = i == 0 ? DocumentRead(reader, loader) : NothingAfter(stretch.start + reader.InputOffset());
+            ok = i == 0 ? DocumentRead(reader, loader)
+                        : NothingAfter(stretch.start + reader.InputOffset());
         }
         stretch.ok = ok && messages.messages.empty() && !cancelled.load(std::memory_order_relaxed);
         stretch.pages = std::move(loader.Pages());

@@ -74,9 +74,7 @@ class CXmlReader {
     void SetBaseDepth(int depth) { baseDepth = depth; }
     // Bytes of the input consumed so far: where the next token starts (after a handler's
     // element, the byte after its end).
-    long long InputOffset() const {
-        return deliveredTotal - static_cast<long long>(Buffered());
-    }
+    long long InputOffset() const { return deliveredTotal - static_cast<long long>(Buffered()); }
 
     // 1 on success, 0 on failure (the message has been shown). Starts from scratch each time.
     int Parse(CInputStream& stream);

@@ -43,8 +43,8 @@ std::string PageText(const std::string& name, int components, const std::string&
     }
     text += "</Components>\r\n<Vertices>\r\n";
     for (int c = 1; c <= components; ++c) {
-        text += "<Vertice pos=\"(" + std::to_string(c * 200 - 40) + ",150)\" id=" +
-                std::to_string(c) + "/>\r\n";
+        text += "<Vertice pos=\"(" + std::to_string(c * 200 - 40) +
+                ",150)\" id=" + std::to_string(c) + "/>\r\n";
     }
     text += "</Vertices>\r\n<Connections>\r\n";
     for (int c = 1; c <= components; ++c) {
@@ -76,11 +76,11 @@ struct LoadOutcome {
 class ParallelLoadTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        path = (fs::path(testing::TempDir()) /
-                ("orv_parallelload_" +
-                 std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                 ".xml"))
-                   .string();
+        path =
+            (fs::path(testing::TempDir()) /
+             ("orv_parallelload_" +
+              std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".xml"))
+                .string();
         // Small stretches, so that small files are cut in many places.
         SetParallelLoadMinimumStretch(64);
     }
@@ -147,9 +147,9 @@ TEST_F(ParallelLoadTest, OddAndFaultyFilesGiveWhatOnePassGives) {
         const char* what;
         std::string text;
     } cases[] = {
-        {"comments and text between pages",
-         kHead + PageText("A", 5) + "<!-- between -->\r\nsome text\r\n" + PageText("B", 5) +
-             PageText("C", 2) + kTail},
+        {"comments and text between pages", kHead + PageText("A", 5) +
+                                                "<!-- between -->\r\nsome text\r\n" +
+                                                PageText("B", 5) + PageText("C", 2) + kTail},
         {"pages without line breaks", std::string(kHead) + PageText("A", 4) + "<Page name=\"x\"/>" +
                                           PageText("B", 4) + PageText("C", 4) + kTail},
         {"a page opening inside a quoted text",
@@ -157,8 +157,8 @@ TEST_F(ParallelLoadTest, OddAndFaultyFilesGiveWhatOnePassGives) {
         {"pages with another tag", kHead + PageText("A", 4) + "<Sheet name=\"s\"/>\r\n" +
                                        PageText("B", 4) + PageText("C", 4) + kTail},
         {"no end tag of the root", kHead + pages},
-        {"an element after the root", kHead + pages + kTail + "<More>\r\n" + PageText("E", 2) +
-                                          "</More>\r\n"},
+        {"an element after the root",
+         kHead + pages + kTail + "<More>\r\n" + PageText("E", 2) + "</More>\r\n"},
         {"two faulty pages", kHead + PageText("A", 5) + bad + PageText("C", 5) + bad + kTail},
         {"a syntax error late in the file",
          kHead + pages + PageText("E", 3) + "<Page name=\"F\" width=>\r\n</Page>\r\n" + kTail},

@@ -102,10 +102,10 @@ TEST(PageParallelCli, ThreadCountComesFromTheEnvironment) {
     std::string one = RunCommand("ORV_THREADS=1 " + cli + " check --list " + demo).output;
     EXPECT_NE(one.find("for all page(s)"), std::string::npos);
     for (const char* threads : {"2", "8", "0", "many"}) { // the last two fall back to the default
-        EXPECT_EQ(RunCommand(std::string("ORV_THREADS=") + threads + " " + cli + " check --list " +
-                             demo)
-                      .output,
-                  one)
+        EXPECT_EQ(
+            RunCommand(std::string("ORV_THREADS=") + threads + " " + cli + " check --list " + demo)
+                .output,
+            one)
             << threads;
     }
 }
