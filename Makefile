@@ -5,13 +5,16 @@ RUN_BUILD   ?= build-run
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD  ?= build-fuzz
 PACKAGE_BUILD ?= build-package
+TSAN_BUILD  ?= build-tsan
+# The tests that run work on several threads (loading, checking, saving, exporting).
+TSAN_TESTS  ?= WorkerPool|ParallelLoad|PageParallel|DocumentFile|Resave|PdfWriter|MetafileExport|Check|Demo
 JOBS        ?= 2
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
 SOURCES = $(shell find src tests bench fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null)
 
-.PHONY: all deps configure build test run run-build bench fuzz package format format-check clean
+.PHONY: all deps configure build test run run-build bench fuzz package format format-check clean tsan
 
 all: build
 
@@ -24,6 +27,14 @@ configure: deps
 
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
+
+# ThreadSanitizer build of the core and its tests in its own folder; runs the threaded tests.
+tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORV_TSAN=ON \
+	    -DCMAKE_CXX_FLAGS="-O1 -g" $(CMAKE_FLAGS)
+	cmake --build $(TSAN_BUILD) -j$(JOBS) --target tests_model tests_persist tests_render orv-cli
+	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	    ctest --output-on-failure -j$(JOBS) -R '$(TSAN_TESTS)'
 
 format-check:
 	@clang-format --dry-run --Werror $(SOURCES) || \
@@ -66,4 +77,4 @@ fuzz: deps
 	fuzz/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(RUN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(RUN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) $(TSAN_BUILD)

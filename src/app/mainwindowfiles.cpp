@@ -1,5 +1,6 @@
 // The main frame's documents: new, open, save, close, windows, exports and printing.
 #include "app/autosave.h"
+#include "app/documentloading.h"
 #include "app/editwidget.h"
 #include "app/mainwindow.h"
 #include "app/orvdoc.h"
@@ -20,6 +21,7 @@
 #include <QMdiArea>
 #include <QPrinter>
 #include <QSettings>
+#include <QStatusBar>
 
 #include <algorithm>
 
@@ -116,7 +118,8 @@ COrvDoc* MainWindow::OpenDocument(const QString& path) {
     }
     auto document = std::make_unique<COrvDoc>(&library);
     // A file that does not load has shown its messages; no window opens for it.
-    if (!LoadDocumentFile(document->diagram, LocalPath(absolute))) {
+    if (!LoadDocumentShowingProgress(document->diagram, LocalPath(absolute),
+                                     QFileInfo(absolute).fileName(), statusBar())) {
         return nullptr;
     }
     document->title = QFileInfo(absolute).fileName();

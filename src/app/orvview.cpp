@@ -5,6 +5,7 @@
 #include "app/orvdoc.h"
 #include "app/textcodec.h"
 #include "editor/pageobject.h"
+#include "model/documentcheck.h"
 #include "model/messages.h"
 #include "model/page.h"
 #include "model/pagecheck.h"
@@ -125,9 +126,7 @@ void COrvView::CheckDocument() {
         return;
     }
     CheckCounters counters;
-    for (CPage* page : document.diagram.pages) {
-        page->Check(counters);
-    }
+    CheckPages(document.diagram.pages, counters);
     editor->Repaint();
     ShowMessage(FormatCheckReport(counters));
 }

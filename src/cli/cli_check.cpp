@@ -4,6 +4,7 @@
 #include "model/component.h"
 #include "model/connection.h"
 #include "model/diagram.h"
+#include "model/documentcheck.h"
 #include "model/messages.h"
 #include "model/page.h"
 #include "model/pagecheck.h"
@@ -12,6 +13,8 @@
 #include "persist/documentfile.h"
 
 #include <cstdio>
+#include <functional>
+#include <list>
 #include <string>
 
 namespace {
@@ -129,16 +132,24 @@ int RunCheckCommand(const CliArguments& arguments) {
         }
     }
     FindingPrinter printer;
-    CheckListener* listener = arguments.HasFlag("--list") ? &printer : nullptr;
+    bool listing = arguments.HasFlag("--list");
     CheckCounters counters;
+    std::list<CPage*> checked;
     int number = 0;
     for (CPage* page : diagram.pages) {
         ++number;
         if (only == 0 || number == only) {
-            printer.SetPage(number);
-            page->Check(counters, listener);
+            checked.push_back(page);
         }
     }
+    std::function<void(size_t, const CheckFinding&)> print;
+    if (listing) {
+        print = [&](size_t index, const CheckFinding& finding) {
+            printer.SetPage(only != 0 ? only : static_cast<int>(index) + 1);
+            printer.Found(finding);
+        };
+    }
+    CheckPages(checked, counters, print);
     PrintReport(counters);
     return counters.IsClean() ? EXIT_DONE : EXIT_FINDINGS;
 }

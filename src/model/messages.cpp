@@ -1,5 +1,6 @@
 #include "model/messages.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 
@@ -16,14 +17,13 @@ class StderrSink : public MessageSink {
 };
 
 StderrSink stderrSink;
-MessageSink* currentSink = &stderrSink;
+std::atomic<MessageSink*> currentSink{&stderrSink};
+thread_local MessageSink* threadSink = nullptr;
 
 } // namespace
 
 MessageSink* SetMessageSink(MessageSink* sink) {
-    MessageSink* previous = currentSink;
-    currentSink = sink != nullptr ? sink : &stderrSink;
-    return previous;
+    return currentSink.exchange(sink != nullptr ? sink : &stderrSink);
 }
 
 MessageSink* CurrentMessageSink() {
@@ -31,7 +31,16 @@ MessageSink* CurrentMessageSink() {
 }
 
 void ShowMessage(const std::string& text) {
-    currentSink->ShowMessage(text);
+    MessageSink* sink = threadSink != nullptr ? threadSink : currentSink.load();
+    sink->ShowMessage(text);
+}
+
+ScopedThreadMessageSink::ScopedThreadMessageSink(MessageSink* sink) : previous(threadSink) {
+    threadSink = sink;
+}
+
+ScopedThreadMessageSink::~ScopedThreadMessageSink() {
+    threadSink = previous;
 }
 
 std::string FormatText(const char* format, ...) {

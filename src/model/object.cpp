@@ -2,12 +2,15 @@
 
 #include "model/largeblock.h"
 
+#include <mutex>
 #include <new>
 #include <vector>
 
-// Model objects are made and deleted on one thread (the user interface's). Blocks are carved in
+// Model objects are made and deleted on any thread, but each page's objects on one thread at a
+// time; every thread has its own pools, so no lock is taken per object. Blocks are carved in
 // order from chunks, so objects read one after another sit side by side in memory, and a
-// deleted object's block goes to the free list of its size, for the next object of that size.
+// deleted object's block goes to the free list of its size on the deleting thread, for the next
+// object of that size made there.
 // A size class's chunks double from small to large ones, so a small document stays small and a
 // large one is served in big steps. Chunks are kept for the life of the process. Under
 // AddressSanitizer every object comes from the general heap instead, so that use after free is
@@ -42,9 +45,10 @@ struct SizeClass {
     std::size_t nextChunkSize = kFirstChunkSize;
 };
 
-SizeClass sizeClasses[kLargestPooled / kGranule + 1];
-// Every chunk stays reachable from here for the life of the process.
+thread_local SizeClass sizeClasses[kLargestPooled / kGranule + 1];
+// Every chunk stays reachable from here for the life of the process, whichever thread made it.
 std::vector<char*>* chunks = nullptr;
+std::mutex chunksMutex;
 
 std::size_t Rounded(std::size_t size) {
     return (size + kGranule - 1) / kGranule * kGranule;
@@ -64,12 +68,15 @@ void* CObject::operator new(std::size_t size) {
         return block;
     }
     if (pool.cursor == nullptr || static_cast<std::size_t>(pool.end - pool.cursor) < blockSize) {
-        if (chunks == nullptr) {
-            chunks = new std::vector<char*>();
-        }
         std::size_t chunkSize = pool.nextChunkSize;
         char* chunk = static_cast<char*>(AllocateLargeBlock(chunkSize));
-        chunks->push_back(chunk);
+        {
+            std::lock_guard<std::mutex> lock(chunksMutex);
+            if (chunks == nullptr) {
+                chunks = new std::vector<char*>();
+            }
+            chunks->push_back(chunk);
+        }
         pool.cursor = chunk;
         pool.end = chunk + chunkSize;
         if (chunkSize < kLargestChunkSize) {

@@ -3,6 +3,7 @@
 #include "model/diagram.h"
 #include "model/messages.h"
 #include "persist/documentformat.h"
+#include "persist/parallelload.h"
 #include "persist/pdfdocument.h"
 #include "persist/safefile.h"
 #include "persist/streams.h"
@@ -15,6 +16,24 @@
 
 namespace {
 
+// Counts the bytes read for whoever shows the progress.
+class CProgressInputStream : public CInputStream {
+  public:
+    CProgressInputStream(CInputStream& source, LoadProgress* loadProgress)
+        : in(source), progress(loadProgress) {}
+    int Read(char* buffer, int count) override {
+        int got = in.Read(buffer, count);
+        if (got > 0 && progress != nullptr) {
+            progress->bytesRead.fetch_add(got, std::memory_order_relaxed);
+        }
+        return got;
+    }
+
+  private:
+    CInputStream& in;
+    LoadProgress* progress;
+};
+
 bool ReportSaveFailure(const std::string& path, const std::string& reason) {
     ShowMessage(FormatText("Unable to save %s: %s", path.c_str(), reason.c_str()));
     return false;
@@ -22,7 +41,7 @@ bool ReportSaveFailure(const std::string& path, const std::string& reason) {
 
 } // namespace
 
-bool LoadDocumentFile(CDiagram& diagram, const std::string& path) {
+bool LoadDocumentFile(CDiagram& diagram, const std::string& path, LoadProgress* progress) {
     diagram.ClearModified();
     diagram.RemoveAllPages();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -30,18 +49,32 @@ bool LoadDocumentFile(CDiagram& diagram, const std::string& path) {
         ShowMessage(FormatText("Unable to open %s: %s", path.c_str(), std::strerror(errno)));
         return false;
     }
-    // A PDF that Orv wrote carries the document inside it.
     struct stat status {};
+    bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    // A PDF that Orv wrote carries the document inside it.
     char head[5];
-    bool ok = false;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-        ::pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
+    if (regular && ::pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
         StartsLikePdf(head, sizeof head)) {
-        ok = ReadDocumentFromPdf(diagram, fd, status.st_size, path);
-    } else {
-        CFileInputStream in(fd);
-        ok = ReadDocument(diagram, in);
+        bool fromPdf = ReadDocumentFromPdf(diagram, fd, status.st_size, path);
+        ::close(fd);
+        diagram.ClearModified();
+        return fromPdf;
     }
+    if (progress != nullptr) {
+        progress->totalBytes = regular ? static_cast<long long>(status.st_size) : 0;
+    }
+    if (regular && ReadDocumentInParallel(diagram, fd, status.st_size, progress)) {
+        ::close(fd);
+        diagram.ClearModified();
+        return true;
+    }
+    // One pass from the start: also after a parallel reading that gave up, which changed nothing.
+    if (progress != nullptr) {
+        progress->bytesRead = 0;
+    }
+    CFileInputStream file(fd);
+    CProgressInputStream in(file, progress);
+    bool ok = ReadDocument(diagram, in);
     ::close(fd);
     diagram.ClearModified();
     return ok;

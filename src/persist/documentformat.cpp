@@ -8,12 +8,15 @@
 #include "model/messages.h"
 #include "model/page.h"
 #include "model/vertex.h"
+#include "model/workerpool.h"
+#include "persist/documentloader.h"
 #include "persist/formatsupport.h"
 #include "persist/pagereader.h"
 #include "persist/xmlreader.h"
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -237,6 +240,50 @@ bool WritePage(CPage& page, COutputStream& out, bool selectionOnly, std::string*
     return ok != 0;
 }
 
+namespace {
+
+// The pages in order. With several threads each page's text is made on the pool into its own
+// buffer and the buffers are written in page order, a few pages ahead at most; the bytes and
+// the first problem in page order are those of writing one page after another.
+bool WritePages(CDiagram& diagram, COutputStream& out, std::string* problem) {
+    std::vector<CPage*> pages(diagram.pages.begin(), diagram.pages.end());
+    if (WorkerThreadCount() <= 1 || pages.size() <= 1) {
+        for (CPage* page : pages) {
+            if (!WritePage(*page, out, false, problem)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    struct PageText {
+        CMemoryOutputStream text;
+        std::string problem;
+        bool written = false;
+    };
+    std::vector<std::unique_ptr<PageText>> texts(pages.size());
+    return RunInOrder(
+        pages.size(), static_cast<size_t>(WorkerThreadCount()),
+        [&](size_t i) {
+            auto made = std::make_unique<PageText>();
+            made->written = WritePage(*pages[i], made->text, false, &made->problem);
+            texts[i] = std::move(made);
+        },
+        [&](size_t i) {
+            std::unique_ptr<PageText> made = std::move(texts[i]);
+            if (!made->written) {
+                SetProblem(problem, made->problem);
+                return false;
+            }
+            if (out.Write(made->text.GetData(), made->text.GetLength()) == 0) {
+                SetProblem(problem, "a write failed");
+                return false;
+            }
+            return true;
+        });
+}
+
+} // namespace
+
 bool WriteDocument(CDiagram& diagram, COutputStream& out, std::string* problem) {
     CLineBuilder line;
     line.Add("<Document width=").Add(diagram.width).Add(" height=").Add(diagram.height);
@@ -247,10 +294,8 @@ bool WriteDocument(CDiagram& diagram, COutputStream& out, std::string* problem) 
         SetProblem(problem, "a write failed");
         return false;
     }
-    for (CPage* page : diagram.pages) {
-        if (!WritePage(*page, out, false, problem)) {
-            return false;
-        }
+    if (!WritePages(diagram, out, problem)) {
+        return false;
     }
     if (out.WriteLine("</Document>") == 0) {
         SetProblem(problem, "a write failed");
@@ -267,157 +312,9 @@ bool ReadPage(CPage& page, const CXmlNode* element, std::string* problem) {
     return reader.Finish();
 }
 
-namespace {
-
-bool ReadDocumentAttributes(CDiagram& diagram, const CXmlNode* root) {
-    std::string problem;
-    diagram.version = GetString(root, "version", "");
-    diagram.fontname = GetString(root, "fontname", "");
-    diagram.fontsize = GetInt(root, "fontsize", 12);
-    diagram.name = GetString(root, "name", "");
-    if (!ReadSizeAttribute(root, "width", diagram.width, &problem) ||
-        !ReadSizeAttribute(root, "height", diagram.height, &problem)) {
-        ShowMessage(
-            FormatText("The document cannot be loaded: the document's %s\n", problem.c_str()));
-        return false;
-    }
-    return true;
-}
-
-// Reads a document as the reader goes: each page as soon as the reader has it, its part of the
-// tree then dropped, so a large document is never held twice, as text tree and as model. While a
-// page's lists come in the form's order (components, free vertices, connections) as its first
-// elements, their items are read one by one as they come, with their text fresh in memory, and
-// dropped; whatever comes otherwise is read from the page's tree once the page is complete.
-class CDocumentLoader {
-  public:
-    CDocumentLoader(CDiagram& target, CXmlReader& xmlReader) : diagram(target), reader(xmlReader) {
-        reader.SetElementHandler(1, [this](CXmlNode* element) { return OnPage(element); });
-        reader.SetElementHandler(3, [this](CXmlNode* element) { return OnListItem(element); });
-    }
-    // Whether a failure was reported here, not by the parse.
-    bool Refused() const { return refused; }
-    bool AttributesRead() const { return attributesRead; }
-
-  private:
-    enum { COMPONENTS, VERTICES, CONNECTIONS, LIST_KINDS };
-    static constexpr const char* listTags[LIST_KINDS] = {"Components", "Vertices", "Connections"};
-
-    // The kind of list, when list and every element before it in the page stand in the form's
-    // order; else LIST_KINDS. Such a list is the page's first of its kind, and everything its
-    // items refer to has been read before it.
-    static int KindInOrder(const CXmlNode* pageElement, const CXmlNode* list) {
-        int kind = 0;
-        for (const CXmlNode* child = pageElement->firstChild; child != nullptr && kind < LIST_KINDS;
-             child = child->next, ++kind) {
-            if (std::strcmp(child->tag, listTags[kind]) != 0) {
-                return LIST_KINDS;
-            }
-            if (child == list) {
-                return kind;
-            }
-        }
-        return LIST_KINDS;
-    }
-
-    CXmlReader::ElementFate OnListItem(const CXmlNode* element) {
-        const CXmlNode* pageElement = reader.OpenElement(1);
-        const CXmlNode* list = reader.OpenElement(2);
-        if (list != lastList) { // the kind of a list is found at its first item
-            lastList = list;
-            lastKind = KindInOrder(pageElement, list);
-        }
-        int kind = lastKind;
-        if (kind == LIST_KINDS) {
-            return CXmlReader::KEEP_ELEMENT;
-        }
-        if (pageElement != current && !StartPage(pageElement)) {
-            return CXmlReader::STOP_PARSING;
-        }
-        if (!reader.NamesLast()) {
-            pageReader->ForgetNames();
-        }
-        bool read = kind == COMPONENTS ? pageReader->AddComponent(element)
-                    : kind == VERTICES ? pageReader->AddVertex(element)
-                                       : pageReader->AddConnection(element);
-        if (!read) {
-            return Refuse(pageElement);
-        }
-        listRead[kind] = true;
-        return CXmlReader::DROP_ELEMENT;
-    }
-
-    CXmlReader::ElementFate OnPage(const CXmlNode* element) {
-        if (element != current && !StartPage(element)) {
-            return CXmlReader::STOP_PARSING;
-        }
-        if (!listRead[COMPONENTS]) {
-            pageReader->AddComponents(FindChild(element, listTags[COMPONENTS]));
-        }
-        if (!listRead[VERTICES]) {
-            pageReader->AddVertices(FindChild(element, listTags[VERTICES]));
-        }
-        if (!listRead[CONNECTIONS]) {
-            pageReader->AddConnections(FindChild(element, listTags[CONNECTIONS]));
-        }
-        if (!pageReader->Finish()) {
-            return Refuse(element);
-        }
-        diagram.pages.push_back(page.release());
-        pageReader.reset();
-        current = nullptr;
-        lastList = nullptr; // its memory goes with the page
-        return CXmlReader::DROP_ELEMENT;
-    }
-
-    bool StartPage(const CXmlNode* element) {
-        if (!attributesRead) {
-            attributesRead = true;
-            if (!ReadDocumentAttributes(diagram, reader.GetRoot())) {
-                refused = true;
-                return false;
-            }
-        }
-        ++number;
-        current = element;
-        listRead[COMPONENTS] = listRead[VERTICES] = listRead[CONNECTIONS] = false;
-        pageReader.reset();
-        page = std::make_unique<CPage>(&diagram);
-        pageReader = std::make_unique<CPageReader>(*page, &problem);
-        if (!pageReader->Begin(element)) {
-            Refuse(element);
-            return false;
-        }
-        return true;
-    }
-
-    CXmlReader::ElementFate Refuse(const CXmlNode* element) {
-        ShowMessage(FormatText("The document cannot be loaded: page %d \"%s\": %s\n", number,
-                               GetString(element, "name", ""), problem.c_str()));
-        refused = true;
-        return CXmlReader::STOP_PARSING;
-    }
-
-    CDiagram& diagram;
-    CXmlReader& reader;
-    bool attributesRead = false;
-    bool refused = false;
-    int number = 0;
-    // The page being read.
-    const CXmlNode* current = nullptr;
-    std::unique_ptr<CPage> page;
-    std::unique_ptr<CPageReader> pageReader;
-    bool listRead[LIST_KINDS] = {};     // the items of the page's list of each kind came one by one
-    const CXmlNode* lastList = nullptr; // the list of the last item, and its kind
-    int lastKind = LIST_KINDS;
-    std::string problem;
-};
-
-} // namespace
-
 bool ReadDocument(CDiagram& diagram, CInputStream& in) {
     CXmlReader reader;
-    CDocumentLoader loader(diagram, reader);
+    CDocumentLoader loader(diagram, reader, true);
     if (!reader.Parse(in)) {
         if (!loader.Refused()) {
             ShowMessage("Not conformant xml file or IO error\n");
@@ -430,8 +327,12 @@ bool ReadDocument(CDiagram& diagram, CInputStream& in) {
         ShowMessage("The document cannot be loaded: the file holds no element\n");
         return false;
     }
-    if (!loader.AttributesRead() && !ReadDocumentAttributes(diagram, root)) {
+    if (!loader.AttributesRead() && !ReadDocumentAttributes(loader.Attributes(), root)) {
         return false;
+    }
+    ApplyDocumentAttributes(diagram, loader.Attributes());
+    for (std::unique_ptr<CPage>& page : loader.Pages()) {
+        diagram.pages.push_back(page.release());
     }
     return true;
 }

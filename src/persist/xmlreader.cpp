@@ -235,9 +235,11 @@ int CXmlReader::Parse(CInputStream& stream) {
     rememberedTags.clear();
     rememberedNames.clear();
     streamEnded = false;
+    deliveredTotal = 0;
     Clear();
+    openElements.assign(static_cast<size_t>(baseDepth), nullptr);
     input = &stream;
-    bool parsed = ParseElements(&root, 0);
+    bool parsed = ParseElements(&root, baseDepth);
     input = nullptr;
     return parsed ? 1 : 0;
 }
@@ -310,6 +312,7 @@ int CXmlReader::Fill() {
     if (delivered == 0) {
         streamEnded = true;
     }
+    deliveredTotal += static_cast<long long>(delivered);
     MirrorWrappedBytes();
     UpdateView();
     return static_cast<int>(delivered);

@@ -67,6 +67,15 @@ class CXmlReader {
     // not. Past a bound on their number, names are dropped with their elements.
     bool NamesLast() const { return !namesSpilled; }
 
+    // Reads the input as the content of an element already open at that depth (0: a whole
+    // text): its elements start at the depth, so handlers and OpenElement see the depths they
+    // would in the whole text, and an end tag at the depth ends the parse successfully. Lets a
+    // stretch of a large text that starts between elements be read on its own.
+    void SetBaseDepth(int depth) { baseDepth = depth; }
+    // Bytes of the input consumed so far: where the next token starts (after a handler's
+    // element, the byte after its end).
+    long long InputOffset() const { return deliveredTotal - static_cast<long long>(Buffered()); }
+
     // 1 on success, 0 on failure (the message has been shown). Starts from scratch each time.
     int Parse(CInputStream& stream);
     // The first top-level element, or null when the input held none.
@@ -118,6 +127,8 @@ class CXmlReader {
     void ForgetDroppedNames(int depth);
 
     int line = 1;
+    int baseDepth = 0;
+    long long deliveredTotal = 0; // bytes the stream has given
     char scanMessage[512];
     char message[512];
     // The ring, followed by a mirror of its first bytes so a token that wraps can be read as

@@ -3,6 +3,7 @@
 #include "model/diagram.h"
 #include "model/messages.h"
 #include "model/page.h"
+#include "model/workerpool.h"
 #include "persist/streams.h"
 #include "render/drawer.h"
 #include "render/exportfile.h"
@@ -10,17 +11,22 @@
 #include "render/pagerenderer.h"
 
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
 constexpr double millimetresPerUnit = 0.27;
 constexpr uint32_t TRANSPARENT = 1;
 
-// Writes the page into a new file; on failure says why in reason.
-bool WriteMetafileFile(const CPage& page, CExportFile& file, std::string& reason) {
+// Writes a metafile into a new file; write gives its bytes and the header's totals. On failure
+// says why in reason.
+bool WriteMetafileFile(CExportFile& file, std::string& reason,
+                       const std::function<std::array<char, 8>(COutputStream&)>& write) {
     CFileOutputStream out(file.Handle());
     out.WriteBehind();
-    std::array<char, 8> totals = WriteMetafile(page, out);
+    std::array<char, 8> totals = write(out);
     if (!out.Flush()) {
         reason = std::strerror(out.LastError());
         return false;
@@ -32,6 +38,17 @@ bool WriteMetafileFile(const CPage& page, CExportFile& file, std::string& reason
     }
     return true;
 }
+
+bool WriteMetafileFile(const CPage& page, CExportFile& file, std::string& reason) {
+    return WriteMetafileFile(file, reason,
+                             [&](COutputStream& out) { return WriteMetafile(page, out); });
+}
+
+// A page's metafile drawn into memory, ready to be written.
+struct DrawnMetafile {
+    CMemoryOutputStream bytes;
+    std::array<char, 8> totals{};
+};
 
 } // namespace
 
@@ -81,20 +98,40 @@ std::string MetafileName(const CPage& page, int number) {
 }
 
 bool ExportMetafiles(const CDiagram& diagram, const std::string& folder) {
-    int number = 0;
-    for (const CPage* page : diagram.pages) {
-        std::string path =
-            FormatText("%s%s.emf", folder.c_str(), MetafileName(*page, ++number).c_str());
+    std::vector<const CPage*> pages(diagram.pages.begin(), diagram.pages.end());
+    bool parallel = WorkerThreadCount() > 1 && pages.size() > 1;
+    // With several threads the pages are drawn into memory on the pool, a few ahead, and the
+    // files made and written in page order, so the first failure stops the export as before.
+    std::vector<std::unique_ptr<DrawnMetafile>> drawn(pages.size());
+    auto draw = [&](size_t i) {
+        if (!parallel) {
+            return;
+        }
+        auto metafile = std::make_unique<DrawnMetafile>();
+        metafile->totals = WriteMetafile(*pages[i], metafile->bytes);
+        drawn[i] = std::move(metafile);
+    };
+    auto write = [&](size_t i) {
+        std::string path = FormatText("%s%s.emf", folder.c_str(),
+                                      MetafileName(*pages[i], static_cast<int>(i) + 1).c_str());
+        std::unique_ptr<DrawnMetafile> metafile = std::move(drawn[i]);
         CExportFile file(path);
         if (!file.Create()) {
             ShowMessage(FormatText("Error , cannot open %s", path.c_str()));
             return false;
         }
         std::string reason;
-        if (!WriteMetafileFile(*page, file, reason)) {
+        bool written = metafile == nullptr
+                           ? WriteMetafileFile(*pages[i], file, reason)
+                           : WriteMetafileFile(file, reason, [&](COutputStream& out) {
+                                 out.Write(metafile->bytes.GetData(), metafile->bytes.GetLength());
+                                 return metafile->totals;
+                             });
+        if (!written) {
             ShowMessage(FormatText("Unable to write %s: %s", path.c_str(), reason.c_str()));
             return false;
         }
-    }
-    return true;
+        return true;
+    };
+    return RunInOrder(pages.size(), static_cast<size_t>(WorkerThreadCount()), draw, write);
 }

@@ -4,6 +4,7 @@
 #include "model/diagram.h"
 #include "model/messages.h"
 #include "model/page.h"
+#include "model/workerpool.h"
 #include "persist/componentlibrary.h"
 #include "persist/documentformat.h"
 #include "render/drawer.h"
@@ -12,7 +13,9 @@
 #include "render/pdfdrawer.h"
 
 #include <cstring>
+#include <memory>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -139,7 +142,23 @@ void WriteFont(CPdfFont& font, CPdfWriter& writer) {
     writer.WriteString(font.descriptor.c_str());
 }
 
-void WritePdfPage(const CPage& page, const CDiagram& diagram, CPdfWriter& writer) {
+void RenderPdfPageContent(const CPage& page, const CDiagram& diagram, const CPdfFont& font,
+                          CMemoryOutputStream& content) {
+    CRect box = page.GetPageRect();
+    content.Reset();
+    content.WriteString("/DeviceRGB CS\r\n0 0 0 SC\r\n");
+    CPdfDrawer drawer;
+    drawer.font = &font;
+    drawer.fontSize = ExportFontSize(diagram.fontsize);
+    drawer.originX = -static_cast<long long>(box.left);
+    drawer.originY = -static_cast<long long>(box.top);
+    drawer.out = &content;
+    RenderPage(page, drawer);
+    drawer.Finish();
+}
+
+void WritePdfPageObjects(const CPage& page, const CDiagram& diagram, CPdfWriter& writer,
+                         const CMemoryOutputStream& content) {
     int contents = writer.ReserveObject(0);
     int resources = writer.ReserveObject(0);
     CRect box = page.GetPageRect();
@@ -163,23 +182,46 @@ void WritePdfPage(const CPage& page, const CDiagram& diagram, CPdfWriter& writer
     }
     writer.WriteString(">>\r\n>>\r\nendobj\r\n");
 
-    CMemoryOutputStream& content = writer.pageContent;
-    content.Reset();
-    content.WriteString("/DeviceRGB CS\r\n0 0 0 SC\r\n");
-    CPdfDrawer drawer;
-    drawer.font = writer.font.get();
-    drawer.fontSize = ExportFontSize(diagram.fontsize);
-    drawer.originX = -static_cast<long long>(box.left);
-    drawer.originY = -static_cast<long long>(box.top);
-    drawer.out = &content;
-    RenderPage(page, drawer);
-    drawer.Finish();
-
     writer.BeginObject(contents);
     writer.Printf("<<\r\n/Length %zu\r\n>>\r\nstream\r\n", content.GetLength());
     writer.Write(content.GetData(), content.GetLength());
     writer.WriteString("\r\nendstream\r\nendobj\r\n");
 }
+
+void WritePdfPage(const CPage& page, const CDiagram& diagram, CPdfWriter& writer) {
+    RenderPdfPageContent(page, diagram, *writer.font, writer.pageContent);
+    WritePdfPageObjects(page, diagram, writer, writer.pageContent);
+}
+
+namespace {
+
+// Every page in order. With several threads the pages' contents are drawn on the pool, a few
+// pages ahead, while their objects are written in page order: the same bytes at the same offsets.
+void WritePdfPages(const CDiagram& diagram, CPdfWriter& writer) {
+    std::vector<const CPage*> pages(diagram.pages.begin(), diagram.pages.end());
+    if (WorkerThreadCount() <= 1 || pages.size() <= 1) {
+        for (const CPage* page : pages) {
+            WritePdfPage(*page, diagram, writer);
+        }
+        return;
+    }
+    std::vector<std::unique_ptr<CMemoryOutputStream>> contents(pages.size());
+    const CPdfFont& font = *writer.font;
+    RunInOrder(
+        pages.size(), static_cast<size_t>(WorkerThreadCount()),
+        [&](size_t i) {
+            auto content = std::make_unique<CMemoryOutputStream>();
+            RenderPdfPageContent(*pages[i], diagram, font, *content);
+            contents[i] = std::move(content);
+        },
+        [&](size_t i) {
+            WritePdfPageObjects(*pages[i], diagram, writer, *contents[i]);
+            contents[i].reset();
+            return true;
+        });
+}
+
+} // namespace
 
 bool WriteXref(CPdfWriter& writer, std::string* problem) {
     writer.xrefOffset = writer.bytesWritten;
@@ -273,9 +315,7 @@ bool WritePdf(CDiagram& diagram, CPdfWriter& writer, std::string* problem) {
     writer.Printf("]\r\n/Count %zu\r\n/MediaBox [%d %d %d %d]\r\n>>\r\nendobj\r\n",
                   diagram.pages.size(), 0, 0, box.Width(), box.Height());
 
-    for (const CPage* page : diagram.pages) {
-        WritePdfPage(*page, diagram, writer);
-    }
+    WritePdfPages(diagram, writer);
     return WriteXref(writer, problem);
 }
 

@@ -60,6 +60,12 @@ class CPdfWriter : public CFileOutputStream {
 bool WritePdf(CDiagram& diagram, CPdfWriter& writer, std::string* problem = nullptr);
 // One page's objects: the page, its resources and its content stream.
 void WritePdfPage(const CPage& page, const CDiagram& diagram, CPdfWriter& writer);
+// The two halves of WritePdfPage: drawing the content stream (touches nothing but content, so
+// pages can be drawn side by side) and writing the objects with a content drawn before.
+void RenderPdfPageContent(const CPage& page, const CDiagram& diagram, const CPdfFont& font,
+                          CMemoryOutputStream& content);
+void WritePdfPageObjects(const CPage& page, const CDiagram& diagram, CPdfWriter& writer,
+                         const CMemoryOutputStream& content);
 // The image of a type that has one; sets the type's pdfImageObject and pdfImageName.
 void WriteImage(CComponentType& type, CPdfWriter& writer);
 void WriteFont(CPdfFont& font, CPdfWriter& writer);

@@ -1,0 +1,113 @@
+// Loading, checking, saving and exporting page-parallel write exactly the bytes of one thread.
+#include "../../bench/documentgenerator.h"
+#include "exporttesthelpers.h"
+#include "model/diagram.h"
+#include "model/documentcheck.h"
+#include "model/messages.h"
+#include "model/pagecheck.h"
+#include "model/workerpool.h"
+#include "persist/componentlibrary.h"
+#include "persist/documentfile.h"
+#include "persist/parallelload.h"
+#include "persist/streams.h"
+#include "render/drawinglanguage.h"
+#include "render/metafileexport.h"
+#include "render/pdfwriter.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+const std::string cli = std::string(ORV_BUILD_DIR) + "/orv-cli";
+const std::string demo = std::string(ORV_SOURCE_DIR) + "/examples/demo.xml";
+
+// Every file a document gives: saved, as PDF, as EMF pages, and its check with each finding.
+using Outputs = std::map<std::string, std::string>;
+
+class PageParallelTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(library.Load(std::string(ORV_BUILD_DIR) + "/components.lib"));
+        ValidateLibraryDrawings(library);
+        SetParallelLoadMinimumStretch(4096);
+    }
+    void TearDown() override {
+        SetParallelLoadMinimumStretch(1 << 20);
+        SetWorkerThreadCount(0);
+    }
+
+    Outputs Produce(const std::string& document, int threads) {
+        SetWorkerThreadCount(threads);
+        TempFolder folder;
+        CDiagram diagram(&library);
+        MessageRecorder messages;
+        Outputs outputs;
+        EXPECT_TRUE(LoadDocumentFile(diagram, document));
+        EXPECT_TRUE(SaveDocumentFile(diagram, folder / "saved.xml"));
+        EXPECT_TRUE(ExportPdf(diagram, folder / "out.pdf"));
+        EXPECT_TRUE(ExportMetafiles(diagram, folder.path + "/"));
+        CheckCounters counters;
+        std::string findings;
+        CheckPages(diagram.pages, counters, [&](size_t page, const CheckFinding& finding) {
+            findings += std::to_string(page) + ":" + std::to_string(finding.kind) + " ";
+        });
+        outputs["check"] = FormatCheckReport(counters) + "\n" + findings;
+        for (const std::string& name : folder.Files()) {
+            outputs[name] = ReadWholeFile(folder / name);
+        }
+        for (const std::string& message : messages.Messages()) {
+            outputs["messages"] += message;
+        }
+        return outputs;
+    }
+
+    void ExpectSameWithEveryThreadCount(const std::string& document) {
+        Outputs single = Produce(document, 1);
+        EXPECT_EQ(single["saved.xml"], ReadWholeFile(document));
+        EXPECT_GE(single.size(), 5u); // saved, pdf, at least two pages, check
+        for (int threads : {2, 8}) {
+            Outputs parallel = Produce(document, threads);
+            ASSERT_EQ(parallel.size(), single.size()) << threads;
+            for (const auto& [name, bytes] : single) {
+                EXPECT_TRUE(parallel[name] == bytes) << name << " differs with " << threads;
+            }
+        }
+    }
+
+    CComponentLibrary library;
+};
+
+TEST_F(PageParallelTest, DemoGivesTheSameBytesWithOneTwoAndEightThreads) {
+    ExpectSameWithEveryThreadCount(demo);
+}
+
+TEST_F(PageParallelTest, GeneratedDocumentGivesTheSameBytesWithOneTwoAndEightThreads) {
+    TempFolder folder;
+    std::string path = folder / "generated.xml";
+    {
+        CMemoryOutputStream text;
+        GeneratedDocumentShape shape;
+        shape.pages = 6;
+        shape.componentsPerPage = 120;
+        WriteGeneratedDocument(shape, text);
+        std::ofstream(path, std::ios::binary)
+            .write(text.GetData(), static_cast<std::streamsize>(text.GetLength()));
+    }
+    ExpectSameWithEveryThreadCount(path);
+}
+
+TEST(PageParallelCli, ThreadCountComesFromTheEnvironment) {
+    std::string one = RunCommand("ORV_THREADS=1 " + cli + " check --list " + demo).output;
+    EXPECT_NE(one.find("for all page(s)"), std::string::npos);
+    for (const char* threads : {"2", "8", "0", "many"}) { // the last two fall back to the default
+        EXPECT_EQ(
+            RunCommand(std::string("ORV_THREADS=") + threads + " " + cli + " check --list " + demo)
+                .output,
+            one)
+            << threads;
+    }
+}
+
+} // namespace
