@@ -8,8 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <new>
 #include <unistd.h>
 
 namespace {
@@ -21,22 +20,24 @@ bool ReportSaveFailure(const std::string& path, const std::string& reason) {
 
 } // namespace
 
-bool LoadDocumentFile(CDiagram& diagram, const std::string& path) {
-    diagram.ClearModified();
-    diagram.RemoveAllPages();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+namespace {
+
+bool ReadDocumentFile(CDiagram& diagram, const std::string& path) {
+    std::string reason;
+    int fd = OpenRegularFile(path, reason);
     if (fd < 0) {
-        ShowMessage(FormatText("Unable to open %s: %s", path.c_str(), std::strerror(errno)));
+        ShowMessage(FormatText("Unable to open %s: %s", path.c_str(), reason.c_str()));
         return false;
     }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     CFileInputStream in(fd);
-    bool ok = ReadDocument(diagram, in);
-    ::close(fd);
-    diagram.ClearModified();
-    return ok;
+    return ReadDocument(diagram, in);
 }
 
-bool SaveDocumentFile(CDiagram& diagram, const std::string& path) {
+bool WriteDocumentFile(CDiagram& diagram, const std::string& path) {
     CSafeFile file(path);
     if (!file.Create()) {
         return ReportSaveFailure(path, file.Reason());
@@ -49,6 +50,35 @@ bool SaveDocumentFile(CDiagram& diagram, const std::string& path) {
     }
     if (!file.Commit(out)) {
         return ReportSaveFailure(path, file.Reason());
+    }
+    return true;
+}
+
+} // namespace
+
+bool LoadDocumentFile(CDiagram& diagram, const std::string& path) {
+    diagram.ClearModified();
+    diagram.RemoveAllPages();
+    bool ok = false;
+    try {
+        ok = ReadDocumentFile(diagram, path);
+    } catch (const std::bad_alloc&) {
+        // What was read so far goes, which gives its memory back before the message.
+        diagram.RemoveAllPages();
+        ShowMessage(FormatText("Unable to open %s: %s", path.c_str(), std::strerror(ENOMEM)));
+    }
+    diagram.ClearModified();
+    return ok;
+}
+
+bool SaveDocumentFile(CDiagram& diagram, const std::string& path) {
+    try {
+        if (!WriteDocumentFile(diagram, path)) {
+            return false;
+        }
+    } catch (const std::bad_alloc&) {
+        // The temporary went with the unwinding; the old file is as it was.
+        return ReportSaveFailure(path, std::strerror(ENOMEM));
     }
     diagram.ClearModified();
     return true;

@@ -417,6 +417,7 @@ class CDocumentLoader {
 
 bool ReadDocument(CDiagram& diagram, CInputStream& in) {
     CXmlReader reader;
+    reader.KeepRootOnly();
     CDocumentLoader loader(diagram, reader);
     if (!reader.Parse(in)) {
         if (!loader.Refused()) {
@@ -438,6 +439,7 @@ bool ReadDocument(CDiagram& diagram, CInputStream& in) {
 
 bool ReadPageText(CPage& page, CInputStream& in) {
     CXmlReader reader;
+    reader.KeepRootOnly();
     if (!reader.Parse(in)) {
         ShowMessage("Not conformant xml file or IO error\n");
         return false;

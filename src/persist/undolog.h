@@ -2,6 +2,8 @@
 
 #include "persist/streams.h"
 
+#include <memory>
+
 class CPage;
 class CComponent;
 class CVertex;
@@ -57,9 +59,14 @@ class CUndoLog {
     int inTransaction = 0;
     int head = 0;
     int tail = 0;
-    int stepCapacity[slotCount];
-    int stepLength[slotCount];
-    char* stepText[slotCount];
+    // The ring's slots. A page that is never edited never needs them, so they are made with the
+    // first step: a document of many pages costs no more than its contents.
+    struct Slots {
+        int stepCapacity[slotCount] = {};
+        int stepLength[slotCount] = {};
+        char* stepText[slotCount] = {};
+    };
+    std::unique_ptr<Slots> slots;
 
   private:
     void StartRecord(int kind);

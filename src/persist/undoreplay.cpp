@@ -178,7 +178,7 @@ void CUndoLog::Undo(CPage& page) {
     --unsavedSteps;
     head = head == 0 ? slotCount - 1 : head - 1;
     CXmlReader reader;
-    CMemoryInputStream in(stepText[head], static_cast<size_t>(stepLength[head]));
+    CMemoryInputStream in(slots->stepText[head], static_cast<size_t>(slots->stepLength[head]));
     ORV_CHECK(reader.Parse(in), "ERR305");
     CXmlNode* step = reader.GetRoot();
     ORV_CHECK(step != nullptr, "ERR306");

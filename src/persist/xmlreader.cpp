@@ -235,6 +235,7 @@ int CXmlReader::Parse(CInputStream& stream) {
     rememberedTags.clear();
     rememberedNames.clear();
     streamEnded = false;
+    skipping = false;
     Clear();
     input = &stream;
     bool parsed = ParseElements(&root, 0);
@@ -732,10 +733,13 @@ bool CXmlReader::ParseElements(CXmlNode** link, int depth) {
         if (token.length > 0 && token.text[0] == '/') {
             return true; // an end tag closes this level, whatever its name
         }
-        const ElementHandler* handler =
-            static_cast<size_t>(depth) < handlers.size() && handlers[static_cast<size_t>(depth)]
-                ? &handlers[static_cast<size_t>(depth)]
-                : nullptr;
+        if (depth == 0) {
+            skipping = rootOnly && root != nullptr;
+        }
+        const ElementHandler* handler = !skipping && static_cast<size_t>(depth) < handlers.size() &&
+                                                handlers[static_cast<size_t>(depth)]
+                                            ? &handlers[static_cast<size_t>(depth)]
+                                            : nullptr;
         Arena::Mark mark = arena->GetMark();
         if (rememberedTags.size() <= static_cast<size_t>(depth)) {
             rememberedTags.resize(static_cast<size_t>(depth) + 1);
@@ -831,6 +835,14 @@ bool CXmlReader::ParseElements(CXmlNode** link, int depth) {
             if (!parsed) {
                 return false;
             }
+        }
+        if (skipping) {
+            // Not kept: each element goes as soon as it is complete, so skipped text of any
+            // length takes no more memory than its depth.
+            *link = nullptr;
+            arena->ReleaseTo(mark);
+            ForgetDroppedNames(depth);
+            continue;
         }
         if (handler != nullptr) {
             ElementFate fate = (*handler)(node);

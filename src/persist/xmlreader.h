@@ -67,6 +67,11 @@ class CXmlReader {
     // not. Past a bound on their number, names are dropped with their elements.
     bool NamesLast() const { return !namesSpilled; }
 
+    // Elements after the first top-level one are still read (a fault in them fails the parse)
+    // but not kept, and no handler hears of them: readers that use only the root element set
+    // this, so text after it costs no memory.
+    void KeepRootOnly() { rootOnly = true; }
+
     // 1 on success, 0 on failure (the message has been shown). Starts from scratch each time.
     int Parse(CInputStream& stream);
     // The first top-level element, or null when the input held none.
@@ -137,6 +142,8 @@ class CXmlReader {
     size_t namesBytes = 0;
     bool namesSpilled = false;
     static constexpr size_t namesLimit = size_t{1} << 20;
+    bool rootOnly = false;
+    bool skipping = false; // inside a top-level element after the root, with rootOnly
     std::vector<ElementHandler> handlers; // by depth
     std::vector<CXmlNode*> openElements;  // the elements being read, by depth
     // Names and values of the element being read, alternately.

@@ -9,7 +9,9 @@
 #include "render/metafiledrawer.h"
 #include "render/pagerenderer.h"
 
+#include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -29,6 +31,41 @@ bool WriteMetafileFile(const CPage& page, CExportFile& file, std::string& reason
         !file.Commit(out)) {
         reason = file.Reason();
         return false;
+    }
+    return true;
+}
+
+bool ExportOneMetafile(const CPage& page, const std::string& path) {
+    CExportFile file(path);
+    if (!file.Create()) {
+        ShowMessage(
+            FormatText("Unable to create the file %s: %s", path.c_str(), file.Reason().c_str()));
+        return false;
+    }
+    std::string reason;
+    if (!WriteMetafileFile(page, file, reason)) {
+        ShowMessage(FormatText("Unable to write %s: %s", path.c_str(), reason.c_str()));
+        return false;
+    }
+    return true;
+}
+
+// path names the file being written, for the message of a failure that ends the export.
+bool ExportEveryMetafile(const CDiagram& diagram, const std::string& folder, std::string& path) {
+    int number = 0;
+    for (const CPage* page : diagram.pages) {
+        path = FormatText("%s%s.emf", folder.c_str(), MetafileName(*page, ++number).c_str());
+        CExportFile file(path);
+        if (!file.Create()) {
+            ShowMessage(
+                FormatText("Error , cannot open %s: %s", path.c_str(), file.Reason().c_str()));
+            return false;
+        }
+        std::string reason;
+        if (!WriteMetafileFile(*page, file, reason)) {
+            ShowMessage(FormatText("Unable to write %s: %s", path.c_str(), reason.c_str()));
+            return false;
+        }
     }
     return true;
 }
@@ -54,17 +91,22 @@ std::array<char, 8> WriteMetafile(const CPage& page, COutputStream& out) {
 }
 
 bool ExportMetafile(const CPage& page, const std::string& path) {
-    CExportFile file(path);
-    if (!file.Create()) {
-        ShowMessage("Unable to create the file");
+    try {
+        return ExportOneMetafile(page, path);
+    } catch (const std::bad_alloc&) {
+        ShowMessage(FormatText("Unable to write %s: %s", path.c_str(), std::strerror(ENOMEM)));
         return false;
     }
-    std::string reason;
-    if (!WriteMetafileFile(page, file, reason)) {
-        ShowMessage(FormatText("Unable to write %s: %s", path.c_str(), reason.c_str()));
+}
+
+bool ExportMetafiles(const CDiagram& diagram, const std::string& folder) {
+    std::string path = folder;
+    try {
+        return ExportEveryMetafile(diagram, folder, path);
+    } catch (const std::bad_alloc&) {
+        ShowMessage(FormatText("Unable to write %s: %s", path.c_str(), std::strerror(ENOMEM)));
         return false;
     }
-    return true;
 }
 
 std::string MetafileName(const CPage& page, int number) {
@@ -78,23 +120,4 @@ std::string MetafileName(const CPage& page, int number) {
         }
     }
     return name;
-}
-
-bool ExportMetafiles(const CDiagram& diagram, const std::string& folder) {
-    int number = 0;
-    for (const CPage* page : diagram.pages) {
-        std::string path =
-            FormatText("%s%s.emf", folder.c_str(), MetafileName(*page, ++number).c_str());
-        CExportFile file(path);
-        if (!file.Create()) {
-            ShowMessage(FormatText("Error , cannot open %s", path.c_str()));
-            return false;
-        }
-        std::string reason;
-        if (!WriteMetafileFile(*page, file, reason)) {
-            ShowMessage(FormatText("Unable to write %s: %s", path.c_str(), reason.c_str()));
-            return false;
-        }
-    }
-    return true;
 }
