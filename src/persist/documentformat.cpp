@@ -363,7 +363,10 @@ class CDocumentLoader {
         if (!pageReader->Finish()) {
             return Refuse(element);
         }
-        diagram.pages.push_back(page.release());
+        // The list's node is made before the page leaves its owner, so running out of memory
+        // here loses nothing.
+        diagram.pages.push_back(page.get());
+        page.release();
         pageReader.reset();
         current = nullptr;
         lastList = nullptr; // its memory goes with the page

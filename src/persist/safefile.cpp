@@ -264,7 +264,7 @@ bool CSafeFile::Create() {
     if (!ResolveTarget()) {
         return false;
     }
-    std::string folder = FolderOf(finalPath);
+    folder = FolderOf(finalPath);
     RemoveLeftovers(folder);
     pid_t self = ::getpid();
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -326,7 +326,7 @@ bool CSafeFile::Commit(CFileOutputStream& out) {
             ReleaseSignalSlot(signalSlot);
             signalSlot = -1;
             temporary.clear();
-            SyncFolder(FolderOf(finalPath));
+            SyncFolder(folder);
             return true;
         }
     }

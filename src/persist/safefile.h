@@ -65,6 +65,7 @@ class CSafeFile {
 
     std::string path;
     std::string finalPath;
+    std::string folder; // of finalPath, known before the rename so nothing can fail after it
     std::string temporary;
     std::string reason;
     int handle = -1;

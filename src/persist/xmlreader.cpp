@@ -199,15 +199,13 @@ class CXmlReader::Arena {
 };
 
 CXmlReader::CXmlReader()
-    : ring(new char[ringSize + mirrorSize]), arena(std::make_unique<Arena>()),
-      nameArena(std::make_unique<Arena>()) {
+    : ringBytes(new char[ringSize + mirrorSize]), ring(ringBytes.get()),
+      arena(std::make_unique<Arena>()), nameArena(std::make_unique<Arena>()) {
     scanMessage[0] = '\0';
     message[0] = '\0';
 }
 
-CXmlReader::~CXmlReader() {
-    delete[] ring;
-}
+CXmlReader::~CXmlReader() = default;
 
 void CXmlReader::SetElementHandler(int depth, ElementHandler elementHandler) {
     ORV_CHECK(depth >= 0 && depth < maxDepth, "ERR1067");

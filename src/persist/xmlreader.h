@@ -127,6 +127,7 @@ class CXmlReader {
     char message[512];
     // The ring, followed by a mirror of its first bytes so a token that wraps can be read as
     // one run of memory.
+    std::unique_ptr<char[]> ringBytes;
     char* ring;
     size_t readPos = 0;
     size_t writePos = 0;

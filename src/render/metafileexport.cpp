@@ -100,11 +100,12 @@ bool ExportMetafile(const CPage& page, const std::string& path) {
 }
 
 bool ExportMetafiles(const CDiagram& diagram, const std::string& folder) {
-    std::string path = folder;
+    std::string path; // the file being written when memory ran out
     try {
         return ExportEveryMetafile(diagram, folder, path);
     } catch (const std::bad_alloc&) {
-        ShowMessage(FormatText("Unable to write %s: %s", path.c_str(), std::strerror(ENOMEM)));
+        ShowMessage(FormatText("Unable to write %s: %s", (path.empty() ? folder : path).c_str(),
+                               std::strerror(ENOMEM)));
         return false;
     }
 }
