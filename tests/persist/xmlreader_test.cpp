@@ -293,7 +293,7 @@ TEST(XmlReader, AfterTheRootNothingIsKeptOrHandedOver) {
 
     // Without the setting every top-level element stays.
     CXmlReader whole;
-    CStringInputStream again("<a/><b><c/></b>");
+    CStringInputStream again("<a/><b><c/></b>\r\n");
     ASSERT_EQ(whole.Parse(again), 1);
     EXPECT_EQ(Dump(whole.GetRoot()), "a b[c]");
 }
