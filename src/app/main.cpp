@@ -2,9 +2,13 @@
 #include "app/appmessages.h"
 #include "app/autosave.h"
 #include "app/mainwindow.h"
+#include "app/orvapplication.h"
+#include "app/orvdoc.h"
 #include "model/check.h"
+#include "model/page.h"
 #include "orvversion.h"
 #include "persist/componentlibrary.h"
+#include "persist/safefile.h"
 #include "render/drawinglanguage.h"
 
 #include <QApplication>
@@ -41,15 +45,27 @@ int main(int argc, char** argv) {
     if (int status = AnswerInformationOptions(argc, argv); status >= 0) {
         return status;
     }
-    QApplication application(argc, argv);
+    OrvApplication application(argc, argv);
     QApplication::setApplicationName("orv");
     QApplication::setOrganizationName("Local AppWizard-Generated Applications");
     MessageBoxSink messageBoxes;
     SetMessageSink(&messageBoxes);
     SetFatalHandler([](const char* text) { ShowFatalAndExit(text); });
 
+    CSafeFile::RemoveTemporariesOnSignals();
+
     CComponentLibrary library;
     MainWindow frame(library);
+    // An edit stopped half-way leaves no transaction open, so the journal takes the next one.
+    application.SetOutOfMemoryRecovery([&frame]() {
+        for (const auto& document : frame.Documents()) {
+            for (CPage* page : document->diagram.pages) {
+                if (page->journal.inTransaction) {
+                    page->journal.CancelTransaction();
+                }
+            }
+        }
+    });
     // A library that is missing or broken has reported itself; the editor still starts, and
     // creating a component then says that no type is available.
     library.Load();

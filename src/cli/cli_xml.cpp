@@ -1,12 +1,10 @@
 // orv-cli xml FILE: the tree the XML reader builds, one element per line.
 #include "cli/commands.h"
+#include "persist/safefile.h"
 #include "persist/streams.h"
 #include "persist/xmlreader.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
@@ -40,9 +38,10 @@ int RunXmlCommand(const CliArguments& arguments) {
         return EXIT_USAGE;
     }
     const std::string& path = arguments.positional[0];
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string reason;
+    int fd = OpenRegularFile(path, reason);
     if (fd < 0) {
-        std::fprintf(stderr, "Unable to open %s: %s\n", path.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "Unable to open %s: %s\n", path.c_str(), reason.c_str());
         return EXIT_BAD_INPUT;
     }
     CFileInputStream stream(fd);

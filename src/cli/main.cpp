@@ -3,10 +3,13 @@
 #include "model/diagram.h"
 #include "orvversion.h"
 #include "persist/componentlibrary.h"
+#include "persist/safefile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 const std::vector<CliCommand>& CliCommands() {
     static const std::vector<CliCommand> commands = {
@@ -175,7 +178,15 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "usage: %s\n", command->usage);
             return EXIT_USAGE;
         }
-        return command->run(arguments);
+        // A temporary beside a target goes with the process, however it is ended.
+        CSafeFile::RemoveTemporariesOnSignals();
+        try {
+            return command->run(arguments);
+        } catch (const std::bad_alloc&) {
+            // Whatever the command was writing has been discarded on the way out.
+            std::fprintf(stderr, "orv-cli %s: %s\n", command->name, std::strerror(ENOMEM));
+            return EXIT_BAD_INPUT;
+        }
     }
     if (argv[1][0] == '-') {
         std::fprintf(stderr, "orv-cli: unknown option %s\n", argv[1]);

@@ -2,6 +2,7 @@
 
 #include "model/messages.h"
 #include "persist/programpath.h"
+#include "persist/safefile.h"
 #include "persist/streams.h"
 #include "persist/xmlreader.h"
 
@@ -230,9 +231,10 @@ void CConnectionPointDef::ReadConnectionPointDef(const CXmlNode* element,
 }
 
 bool CComponentType::LoadImage(const std::string& path, int64_t& imageBytesLeft) {
-    FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    std::string reason;
+    FileDescriptor file(OpenRegularFile(path, reason));
     struct stat status;
-    if (file.Get() < 0 || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (file.Get() < 0 || fstat(file.Get(), &status) != 0) {
         return false;
     }
     ImageFileReader reader;
@@ -376,10 +378,19 @@ bool CComponentLibrary::Load(const std::string& libraryPath) {
     types.clear();
 
     CXmlReader reader;
+    reader.KeepRootOnly();
     {
-        FileDescriptor file(open(libraryPath.c_str(), O_RDONLY | O_CLOEXEC));
+        std::string reason;
+        FileDescriptor file(OpenRegularFile(libraryPath, reason));
         if (file.Get() < 0) {
-            ShowMessage(kLibraryNotFoundMessage);
+            // A library that is there but cannot be read says what it is.
+            struct stat status;
+            if (stat(libraryPath.c_str(), &status) == 0) {
+                ShowMessage(
+                    FormatText("Unable to open %s: %s", libraryPath.c_str(), reason.c_str()));
+            } else {
+                ShowMessage(kLibraryNotFoundMessage);
+            }
             return false;
         }
         CFileInputStream stream(file.Get());

@@ -10,7 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,33 +39,29 @@ bool ReportSaveFailure(const std::string& path, const std::string& reason) {
     return false;
 }
 
-} // namespace
-
-bool LoadDocumentFile(CDiagram& diagram, const std::string& path, LoadProgress* progress) {
-    diagram.ClearModified();
-    diagram.RemoveAllPages();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+bool ReadDocumentFile(CDiagram& diagram, const std::string& path, LoadProgress* progress) {
+    std::string reason;
+    int fd = OpenRegularFile(path, reason);
     if (fd < 0) {
-        ShowMessage(FormatText("Unable to open %s: %s", path.c_str(), std::strerror(errno)));
+        ShowMessage(FormatText("Unable to open %s: %s", path.c_str(), reason.c_str()));
         return false;
     }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     struct stat status {};
     bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
     // A PDF that Orv wrote carries the document inside it.
     char head[5];
     if (regular && ::pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
         StartsLikePdf(head, sizeof head)) {
-        bool fromPdf = ReadDocumentFromPdf(diagram, fd, status.st_size, path);
-        ::close(fd);
-        diagram.ClearModified();
-        return fromPdf;
+        return ReadDocumentFromPdf(diagram, fd, status.st_size, path);
     }
     if (progress != nullptr) {
         progress->totalBytes = regular ? static_cast<long long>(status.st_size) : 0;
     }
     if (regular && ReadDocumentInParallel(diagram, fd, status.st_size, progress)) {
-        ::close(fd);
-        diagram.ClearModified();
         return true;
     }
     // One pass from the start: also after a parallel reading that gave up, which changed nothing.
@@ -74,13 +70,10 @@ bool LoadDocumentFile(CDiagram& diagram, const std::string& path, LoadProgress* 
     }
     CFileInputStream file(fd);
     CProgressInputStream in(file, progress);
-    bool ok = ReadDocument(diagram, in);
-    ::close(fd);
-    diagram.ClearModified();
-    return ok;
+    return ReadDocument(diagram, in);
 }
 
-bool SaveDocumentFile(CDiagram& diagram, const std::string& path) {
+bool WriteDocumentFile(CDiagram& diagram, const std::string& path) {
     CSafeFile file(path);
     if (!file.Create()) {
         return ReportSaveFailure(path, file.Reason());
@@ -93,6 +86,35 @@ bool SaveDocumentFile(CDiagram& diagram, const std::string& path) {
     }
     if (!file.Commit(out)) {
         return ReportSaveFailure(path, file.Reason());
+    }
+    return true;
+}
+
+} // namespace
+
+bool LoadDocumentFile(CDiagram& diagram, const std::string& path, LoadProgress* progress) {
+    diagram.ClearModified();
+    diagram.RemoveAllPages();
+    bool ok = false;
+    try {
+        ok = ReadDocumentFile(diagram, path, progress);
+    } catch (const std::bad_alloc&) {
+        // What was read so far goes, which gives its memory back before the message.
+        diagram.RemoveAllPages();
+        ShowMessage(FormatText("Unable to open %s: %s", path.c_str(), std::strerror(ENOMEM)));
+    }
+    diagram.ClearModified();
+    return ok;
+}
+
+bool SaveDocumentFile(CDiagram& diagram, const std::string& path) {
+    try {
+        if (!WriteDocumentFile(diagram, path)) {
+            return false;
+        }
+    } catch (const std::bad_alloc&) {
+        // The temporary went with the unwinding; the old file is as it was.
+        return ReportSaveFailure(path, std::strerror(ENOMEM));
     }
     diagram.ClearModified();
     return true;

@@ -314,6 +314,7 @@ bool ReadPage(CPage& page, const CXmlNode* element, std::string* problem) {
 
 bool ReadDocument(CDiagram& diagram, CInputStream& in) {
     CXmlReader reader;
+    reader.KeepRootOnly();
     CDocumentLoader loader(diagram, reader, true);
     if (!reader.Parse(in)) {
         if (!loader.Refused()) {
@@ -332,13 +333,17 @@ bool ReadDocument(CDiagram& diagram, CInputStream& in) {
     }
     ApplyDocumentAttributes(diagram, loader.Attributes());
     for (std::unique_ptr<CPage>& page : loader.Pages()) {
-        diagram.pages.push_back(page.release());
+        // The list's node is made before the page leaves its owner, so running out of memory
+        // here loses nothing.
+        diagram.pages.push_back(page.get());
+        page.release();
     }
     return true;
 }
 
 bool ReadPageText(CPage& page, CInputStream& in) {
     CXmlReader reader;
+    reader.KeepRootOnly();
     if (!reader.Parse(in)) {
         ShowMessage("Not conformant xml file or IO error\n");
         return false;

@@ -9,6 +9,8 @@
 #include "persist/documentformat.h"
 #include "persist/xmlreader.h"
 
+#include <memory>
+
 namespace {
 
 // Where a wiring fault sits, in the words of the file: component numbers in file order and
@@ -122,13 +124,15 @@ bool CPageReader::AddConnection(const CXmlNode* element) {
         return false;
     }
     ++connections;
-    auto* connection = new CConnection(&page);
+    // Owned here until the page has it: reading it may run out of memory.
+    std::unique_ptr<CConnection> owned(new CConnection(&page));
+    CConnection* connection = owned.get();
     std::string detail;
     if (!ReadConnection(*connection, element, false, &detail, &cache)) {
-        delete connection;
+        owned.reset();
         return Fail(FormatText("connection %d: %s", connections, detail.c_str()));
     }
-    page.connections.push_back(connection);
+    page.connections.push_back(owned.release());
     CVertex* first = connection->id1;
     CVertex* second = connection->id2;
     first->connectionCount += 1;

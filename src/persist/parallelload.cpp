@@ -180,7 +180,10 @@ class CParallelLoad {
         }
         ApplyDocumentAttributes(diagram, stretches[0].attributes);
         for (std::unique_ptr<CPage>& page : joined) {
-            diagram.pages.push_back(page.release());
+            // The list's node is made before the page leaves its owner, so running out of
+            // memory here loses nothing.
+            diagram.pages.push_back(page.get());
+            page.release();
         }
         return true;
     }

@@ -12,17 +12,13 @@
 #include <cstring>
 #include <new>
 
-CUndoLog::CUndoLog() {
-    for (int i = 0; i < slotCount; ++i) {
-        stepCapacity[i] = 0;
-        stepLength[i] = 0;
-        stepText[i] = nullptr;
-    }
-}
+CUndoLog::CUndoLog() = default;
 
 CUndoLog::~CUndoLog() {
-    for (char* text : stepText) {
-        std::free(text);
+    if (slots) {
+        for (char* text : slots->stepText) {
+            std::free(text);
+        }
     }
 }
 
@@ -127,6 +123,12 @@ void CUndoLog::CommitStep(bool forgetRedo) {
     if (forgetRedo && redo != nullptr) {
         redo->count = 0;
     }
+    if (!slots) {
+        slots = std::make_unique<Slots>();
+    }
+    int* stepCapacity = slots->stepCapacity;
+    int* stepLength = slots->stepLength;
+    char** stepText = slots->stepText;
     ++unsavedSteps;
     size_t needed = buffer.GetLength() + 1;
     if (static_cast<size_t>(stepCapacity[head]) < needed) {
@@ -159,7 +161,7 @@ const char* CUndoLog::StepText(int age) const {
     if (age < 0 || age >= StepCount()) {
         return nullptr;
     }
-    return stepText[(head - 1 - age + 2 * slotCount) % slotCount];
+    return slots->stepText[(head - 1 - age + 2 * slotCount) % slotCount];
 }
 
 const char* CUndoLog::RedoText(int age) const {

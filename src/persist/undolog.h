@@ -77,9 +77,14 @@ class CUndoLog {
     int inTransaction = 0;
     int head = 0;
     int tail = 0;
-    int stepCapacity[slotCount];
-    int stepLength[slotCount];
-    char* stepText[slotCount];
+    // The ring's slots. A page that is never edited never needs them, so they are made with the
+    // first step: a document of many pages costs no more than its contents.
+    struct Slots {
+        int stepCapacity[slotCount] = {};
+        int stepLength[slotCount] = {};
+        char* stepText[slotCount] = {};
+    };
+    std::unique_ptr<Slots> slots;
 
   private:
     // What undo took back, as records of the same kinds that replay it. Allocated at the first

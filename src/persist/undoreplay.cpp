@@ -343,7 +343,7 @@ void CUndoLog::TakeBack(CPage& page, bool keepRedo) {
         redo->scratch.Reset();
         inverse = {&redo->scratch, true};
     }
-    ReplayStep(page, stepText[head], static_cast<size_t>(stepLength[head]), inverse);
+    ReplayStep(page, slots->stepText[head], static_cast<size_t>(slots->stepLength[head]), inverse);
     if (!keepRedo) {
         return;
     }

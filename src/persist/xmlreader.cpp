@@ -199,15 +199,13 @@ class CXmlReader::Arena {
 };
 
 CXmlReader::CXmlReader()
-    : ring(new char[ringSize + mirrorSize]), arena(std::make_unique<Arena>()),
-      nameArena(std::make_unique<Arena>()) {
+    : ringBytes(new char[ringSize + mirrorSize]), ring(ringBytes.get()),
+      arena(std::make_unique<Arena>()), nameArena(std::make_unique<Arena>()) {
     scanMessage[0] = '\0';
     message[0] = '\0';
 }
 
-CXmlReader::~CXmlReader() {
-    delete[] ring;
-}
+CXmlReader::~CXmlReader() = default;
 
 void CXmlReader::SetElementHandler(int depth, ElementHandler elementHandler) {
     ORV_CHECK(depth >= 0 && depth < maxDepth, "ERR1067");
@@ -236,6 +234,7 @@ int CXmlReader::Parse(CInputStream& stream) {
     rememberedNames.clear();
     streamEnded = false;
     deliveredTotal = 0;
+    skipping = false;
     Clear();
     openElements.assign(static_cast<size_t>(baseDepth), nullptr);
     input = &stream;
@@ -735,10 +734,13 @@ bool CXmlReader::ParseElements(CXmlNode** link, int depth) {
         if (token.length > 0 && token.text[0] == '/') {
             return true; // an end tag closes this level, whatever its name
         }
-        const ElementHandler* handler =
-            static_cast<size_t>(depth) < handlers.size() && handlers[static_cast<size_t>(depth)]
-                ? &handlers[static_cast<size_t>(depth)]
-                : nullptr;
+        if (depth == 0) {
+            skipping = rootOnly && root != nullptr;
+        }
+        const ElementHandler* handler = !skipping && static_cast<size_t>(depth) < handlers.size() &&
+                                                handlers[static_cast<size_t>(depth)]
+                                            ? &handlers[static_cast<size_t>(depth)]
+                                            : nullptr;
         Arena::Mark mark = arena->GetMark();
         if (rememberedTags.size() <= static_cast<size_t>(depth)) {
             rememberedTags.resize(static_cast<size_t>(depth) + 1);
@@ -834,6 +836,14 @@ bool CXmlReader::ParseElements(CXmlNode** link, int depth) {
             if (!parsed) {
                 return false;
             }
+        }
+        if (skipping) {
+            // Not kept: each element goes as soon as it is complete, so skipped text of any
+            // length takes no more memory than its depth.
+            *link = nullptr;
+            arena->ReleaseTo(mark);
+            ForgetDroppedNames(depth);
+            continue;
         }
         if (handler != nullptr) {
             ElementFate fate = (*handler)(node);

@@ -75,6 +75,10 @@ class CXmlReader {
     // Bytes of the input consumed so far: where the next token starts (after a handler's
     // element, the byte after its end).
     long long InputOffset() const { return deliveredTotal - static_cast<long long>(Buffered()); }
+    // Elements after the first top-level one are still read (a fault in them fails the parse)
+    // but not kept, and no handler hears of them: readers that use only the root element set
+    // this, so text after it costs no memory.
+    void KeepRootOnly() { rootOnly = true; }
 
     // 1 on success, 0 on failure (the message has been shown). Starts from scratch each time.
     int Parse(CInputStream& stream);
@@ -133,6 +137,7 @@ class CXmlReader {
     char message[512];
     // The ring, followed by a mirror of its first bytes so a token that wraps can be read as
     // one run of memory.
+    std::unique_ptr<char[]> ringBytes;
     char* ring;
     size_t readPos = 0;
     size_t writePos = 0;
@@ -148,6 +153,8 @@ class CXmlReader {
     size_t namesBytes = 0;
     bool namesSpilled = false;
     static constexpr size_t namesLimit = size_t{1} << 20;
+    bool rootOnly = false;
+    bool skipping = false; // inside a top-level element after the root, with rootOnly
     std::vector<ElementHandler> handlers; // by depth
     std::vector<CXmlNode*> openElements;  // the elements being read, by depth
     // Names and values of the element being read, alternately.

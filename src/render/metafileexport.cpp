@@ -10,9 +10,11 @@
 #include "render/metafiledrawer.h"
 #include "render/pagerenderer.h"
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -49,6 +51,61 @@ struct DrawnMetafile {
     CMemoryOutputStream bytes;
     std::array<char, 8> totals{};
 };
+bool ExportOneMetafile(const CPage& page, const std::string& path) {
+    CExportFile file(path);
+    if (!file.Create()) {
+        ShowMessage(
+            FormatText("Unable to create the file %s: %s", path.c_str(), file.Reason().c_str()));
+        return false;
+    }
+    std::string reason;
+    if (!WriteMetafileFile(page, file, reason)) {
+        ShowMessage(FormatText("Unable to write %s: %s", path.c_str(), reason.c_str()));
+        return false;
+    }
+    return true;
+}
+
+// path names the file being written, for the message of a failure that ends the export.
+bool ExportEveryMetafile(const CDiagram& diagram, const std::string& folder, std::string& path) {
+    std::vector<const CPage*> pages(diagram.pages.begin(), diagram.pages.end());
+    bool parallel = WorkerThreadCount() > 1 && pages.size() > 1;
+    // With several threads the pages are drawn into memory on the pool, a few ahead, and the
+    // files made and written in page order, so the first failure stops the export as before.
+    std::vector<std::unique_ptr<DrawnMetafile>> drawn(pages.size());
+    auto draw = [&](size_t i) {
+        if (!parallel) {
+            return;
+        }
+        auto metafile = std::make_unique<DrawnMetafile>();
+        metafile->totals = WriteMetafile(*pages[i], metafile->bytes);
+        drawn[i] = std::move(metafile);
+    };
+    auto write = [&](size_t i) {
+        path = FormatText("%s%s.emf", folder.c_str(),
+                          MetafileName(*pages[i], static_cast<int>(i) + 1).c_str());
+        std::unique_ptr<DrawnMetafile> metafile = std::move(drawn[i]);
+        CExportFile file(path);
+        if (!file.Create()) {
+            ShowMessage(
+                FormatText("Error , cannot open %s: %s", path.c_str(), file.Reason().c_str()));
+            return false;
+        }
+        std::string reason;
+        bool written = metafile == nullptr
+                           ? WriteMetafileFile(*pages[i], file, reason)
+                           : WriteMetafileFile(file, reason, [&](COutputStream& out) {
+                                 out.Write(metafile->bytes.GetData(), metafile->bytes.GetLength());
+                                 return metafile->totals;
+                             });
+        if (!written) {
+            ShowMessage(FormatText("Unable to write %s: %s", path.c_str(), reason.c_str()));
+            return false;
+        }
+        return true;
+    };
+    return RunInOrder(pages.size(), static_cast<size_t>(WorkerThreadCount()), draw, write);
+}
 
 } // namespace
 
@@ -71,17 +128,23 @@ std::array<char, 8> WriteMetafile(const CPage& page, COutputStream& out) {
 }
 
 bool ExportMetafile(const CPage& page, const std::string& path) {
-    CExportFile file(path);
-    if (!file.Create()) {
-        ShowMessage("Unable to create the file");
+    try {
+        return ExportOneMetafile(page, path);
+    } catch (const std::bad_alloc&) {
+        ShowMessage(FormatText("Unable to write %s: %s", path.c_str(), std::strerror(ENOMEM)));
         return false;
     }
-    std::string reason;
-    if (!WriteMetafileFile(page, file, reason)) {
-        ShowMessage(FormatText("Unable to write %s: %s", path.c_str(), reason.c_str()));
+}
+
+bool ExportMetafiles(const CDiagram& diagram, const std::string& folder) {
+    std::string path; // the file being written when memory ran out
+    try {
+        return ExportEveryMetafile(diagram, folder, path);
+    } catch (const std::bad_alloc&) {
+        ShowMessage(FormatText("Unable to write %s: %s", (path.empty() ? folder : path).c_str(),
+                               std::strerror(ENOMEM)));
         return false;
     }
-    return true;
 }
 
 std::string MetafileName(const CPage& page, int number) {
@@ -95,43 +158,4 @@ std::string MetafileName(const CPage& page, int number) {
         }
     }
     return name;
-}
-
-bool ExportMetafiles(const CDiagram& diagram, const std::string& folder) {
-    std::vector<const CPage*> pages(diagram.pages.begin(), diagram.pages.end());
-    bool parallel = WorkerThreadCount() > 1 && pages.size() > 1;
-    // With several threads the pages are drawn into memory on the pool, a few ahead, and the
-    // files made and written in page order, so the first failure stops the export as before.
-    std::vector<std::unique_ptr<DrawnMetafile>> drawn(pages.size());
-    auto draw = [&](size_t i) {
-        if (!parallel) {
-            return;
-        }
-        auto metafile = std::make_unique<DrawnMetafile>();
-        metafile->totals = WriteMetafile(*pages[i], metafile->bytes);
-        drawn[i] = std::move(metafile);
-    };
-    auto write = [&](size_t i) {
-        std::string path = FormatText("%s%s.emf", folder.c_str(),
-                                      MetafileName(*pages[i], static_cast<int>(i) + 1).c_str());
-        std::unique_ptr<DrawnMetafile> metafile = std::move(drawn[i]);
-        CExportFile file(path);
-        if (!file.Create()) {
-            ShowMessage(FormatText("Error , cannot open %s", path.c_str()));
-            return false;
-        }
-        std::string reason;
-        bool written = metafile == nullptr
-                           ? WriteMetafileFile(*pages[i], file, reason)
-                           : WriteMetafileFile(file, reason, [&](COutputStream& out) {
-                                 out.Write(metafile->bytes.GetData(), metafile->bytes.GetLength());
-                                 return metafile->totals;
-                             });
-        if (!written) {
-            ShowMessage(FormatText("Unable to write %s: %s", path.c_str(), reason.c_str()));
-            return false;
-        }
-        return true;
-    };
-    return RunInOrder(pages.size(), static_cast<size_t>(WorkerThreadCount()), draw, write);
 }

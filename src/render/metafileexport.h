@@ -14,7 +14,8 @@ class CPage;
 std::array<char, 8> WriteMetafile(const CPage& page, COutputStream& out);
 
 // "Export metafile": the page into path, written beside it and renamed into place only when
-// complete. Failures are shown ("Unable to create the file", or the path and the reason).
+// complete. Failures are shown with the path and the reason ("Unable to create the file %s: %s",
+// "Unable to write %s: %s", running out of memory included).
 bool ExportMetafile(const CPage& page, const std::string& path);
 
 // The file name a page exports to: its name with spaces, slashes and backslashes made
@@ -22,6 +23,6 @@ bool ExportMetafile(const CPage& page, const std::string& path);
 std::string MetafileName(const CPage& page, int number);
 
 // "Export all metafile": every page into folder, each as MetafileName + ".emf". Stops at the
-// first page that cannot be written, with "Error , cannot open %s" when its file cannot be
-// created; earlier pages stay written.
+// first page that cannot be written, with "Error , cannot open %s: %s" (the path and the reason)
+// when its file cannot be created; earlier pages stay written.
 bool ExportMetafiles(const CDiagram& diagram, const std::string& folder);

@@ -12,8 +12,10 @@
 #include "render/pagerenderer.h"
 #include "render/pdfdrawer.h"
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <set>
 #include <vector>
 
@@ -328,7 +330,8 @@ bool TryExportPdf(CDiagram& diagram, const std::string& path, size_t& metadataLe
     retry = false;
     CExportFile file(path);
     if (!file.Create()) {
-        ShowMessage("Unable to create the file");
+        ShowMessage(
+            FormatText("Unable to create the file %s: %s", path.c_str(), file.Reason().c_str()));
         return false;
     }
     CPdfWriter writer(file.Handle());
@@ -363,9 +366,15 @@ bool TryExportPdf(CDiagram& diagram, const std::string& path, size_t& metadataLe
 } // namespace
 
 bool ExportPdf(CDiagram& diagram, const std::string& path, size_t metadataLengthGuess) {
-    bool retry = false;
-    if (TryExportPdf(diagram, path, metadataLengthGuess, retry)) {
-        return true;
+    try {
+        bool retry = false;
+        if (TryExportPdf(diagram, path, metadataLengthGuess, retry)) {
+            return true;
+        }
+        return retry && TryExportPdf(diagram, path, metadataLengthGuess, retry);
+    } catch (const std::bad_alloc&) {
+        // The temporary has gone with the unwinding; the target is as it was.
+        ShowMessage(FormatText("Unable to write %s: %s", path.c_str(), std::strerror(ENOMEM)));
+        return false;
     }
-    return retry && TryExportPdf(diagram, path, metadataLengthGuess, retry);
 }

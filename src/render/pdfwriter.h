@@ -72,7 +72,7 @@ void WriteFont(CPdfFont& font, CPdfWriter& writer);
 bool WriteXref(CPdfWriter& writer, std::string* problem = nullptr);
 
 // "Export pdf": the file is written beside path and renamed into place only when complete.
-// Failures are shown ("Unable to create the file", or the path and the reason); false then, and
-// path is untouched.
+// Failures are shown with the path and the reason ("Unable to create the file %s: %s", "Unable to
+// write %s: %s", running out of memory included); false then, and path is untouched.
 // metadataLengthGuess, when not 0, saves measuring the document first (see CPdfWriter).
 bool ExportPdf(CDiagram& diagram, const std::string& path, size_t metadataLengthGuess = 0);

@@ -461,9 +461,13 @@ void DialogsTest::exportFailuresAreReportedAndLeaveNoFile() {
     prompts->folder = missing;
     window->RunCommand(ID_EXPORT_ALL_METAFILE);
     std::string firstPage = (missing + "/Amplifier.emf").toStdString();
+    std::string why = ": no file can be created in the folder " + missing.toStdString() +
+                      ": No such file or directory";
     QCOMPARE(messages->Messages(),
-             (std::vector<std::string>{"Unable to create the file", "Unable to create the file",
-                                       "Error , cannot open " + firstPage}));
+             (std::vector<std::string>{
+                 "Unable to create the file " + (missing + "/page.emf").toStdString() + why,
+                 "Unable to create the file " + (missing + "/doc.pdf").toStdString() + why,
+                 "Error , cannot open " + firstPage + why}));
     QVERIFY(!QDir(missing).exists());
     // Cancelling the dialogs does nothing.
     messages->Clear();

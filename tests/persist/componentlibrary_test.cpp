@@ -514,11 +514,12 @@ TEST_F(LibraryTest, ParseErrorShowsTheReaderMessageThenOurs) {
     EXPECT_EQ(library.FindType("A"), nullptr);
 }
 
-TEST_F(LibraryTest, LibraryNamingAFolderIsAReadError) {
+TEST_F(LibraryTest, LibraryNamingAFolderIsRefusedAsOne) {
     std::filesystem::create_directory(folder + "/dir.lib");
     EXPECT_FALSE(library.Load(folder + "/dir.lib"));
-    ASSERT_EQ(messages.Messages().size(), 2u);
-    EXPECT_EQ(messages.Messages()[1], "Not conformant library xml file or IO error\n");
+    EXPECT_EQ(messages.Messages(),
+              std::vector<std::string>{"Unable to open " + folder +
+                                       "/dir.lib: it is a folder, not a regular file"});
 }
 
 TEST(DibHeader, SerialisesItsFortyBytesLittleEndian) {

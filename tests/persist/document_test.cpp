@@ -190,6 +190,16 @@ TEST_F(DocumentTest, ReaderToleranceAndDefaults) {
     EXPECT_NE(messages.Messages()[0].find("vertex id 7"), std::string::npos);
 }
 
+// The document is its root element: pages in elements after it are not the document's (they
+// were once read as more pages) and nothing after it is kept.
+TEST_F(DocumentTest, ElementsAfterTheRootAreNotPartOfTheDocument) {
+    ASSERT_TRUE(Read(Lines({R"x(<Doc><Page name="a"/></Doc>)x", R"x(<X><Page name="b"/></X>)x",
+                            R"x(<Page name="c"><Components><Component/></Components></Page>)x"})));
+    ASSERT_EQ(diagram.pages.size(), 1u);
+    EXPECT_EQ(FirstPage().name, "a");
+    EXPECT_TRUE(messages.Messages().empty());
+}
+
 // Each fault in a document is refused with a message naming the problem and where it is; nothing
 // is left in the diagram and no internal check fires.
 TEST_F(DocumentTest, FaultyDocumentsAreRefusedWithAMessage) {

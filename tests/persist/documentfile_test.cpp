@@ -87,7 +87,9 @@ TEST_F(DocumentFileTest, AFailedSaveLeavesTheTargetAndReportsWhy) {
     diagram.SetModified();
     EXPECT_FALSE(SaveDocumentFile(diagram, missing));
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0], "Unable to save " + missing + ": No such file or directory");
+    EXPECT_EQ(messages.Messages()[0], "Unable to save " + missing +
+                                          ": no file can be created in the folder " +
+                                          Path("no/such/folder") + ": No such file or directory");
     EXPECT_TRUE(diagram.IsModified());
 
     // A page beyond what the file can number fails part-way: the old file stays as it was.

@@ -263,6 +263,41 @@ TEST(XmlReader, HandsOverCompletedElementsAndDropsThem) {
     EXPECT_TRUE(recorder.Messages().empty());
 }
 
+// A reader that uses only the root still reads what follows it, but keeps none of it and hands
+// none of it to its handlers: text after the root costs no memory, whatever its shape.
+TEST(XmlReader, AfterTheRootNothingIsKeptOrHandedOver) {
+    std::string text = "<doc><page n=1/></doc>\r\n";
+    for (int i = 0; i < 20000; ++i) {
+        text += "<junk n=" + std::to_string(i) + "><page n=2><item/></page></junk><page n=3/>";
+    }
+    text += "\r\n";
+    CXmlReader reader;
+    reader.KeepRootOnly();
+    std::vector<std::string> seen;
+    for (int depth : {0, 1, 2}) {
+        reader.SetElementHandler(depth, [&seen](CXmlNode* element) {
+            seen.push_back(Dump(element));
+            return CXmlReader::KEEP_ELEMENT;
+        });
+    }
+    MessageRecorder recorder;
+    CStringInputStream stream(text);
+    ASSERT_EQ(reader.Parse(stream), 1);
+    EXPECT_EQ(Dump(reader.GetRoot()), "doc[page(n=1)]");
+    EXPECT_EQ(seen, (std::vector<std::string>{"page(n=1)", "doc[page(n=1)]"}));
+
+    // What follows is still read: a fault there fails the parse as before.
+    CStringInputStream broken(text + "<page a=>\r\n");
+    EXPECT_EQ(reader.Parse(broken), 0);
+    EXPECT_EQ(recorder.Messages().size(), 1u);
+
+    // Without the setting every top-level element stays.
+    CXmlReader whole;
+    CStringInputStream again("<a/><b><c/></b>\r\n");
+    ASSERT_EQ(whole.Parse(again), 1);
+    EXPECT_EQ(Dump(whole.GetRoot()), "a b[c]");
+}
+
 // Handlers at two depths: the inner one sees the open elements around it and chooses which
 // elements stay; the outer one then finds only those. Names shared by dropped siblings must
 // stay right however many are dropped, also once so many names were seen that they no longer

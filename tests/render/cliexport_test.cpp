@@ -47,7 +47,10 @@ TEST_F(CliExportTest, ExportPdf) {
     EXPECT_EQ(result.status, 2);
     result = Run("export-pdf " + (folder / "doc.xml") + " " + (folder / "no/such/d.pdf"));
     EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.output.find("Unable to create the file\n"), std::string::npos);
+    EXPECT_NE(result.output.find("Unable to create the file " + (folder / "no/such/d.pdf") +
+                                 ": no file can be created in the folder " + (folder / "no/such") +
+                                 ": No such file or directory\n"),
+              std::string::npos);
     EXPECT_EQ(folder.Files(), (std::vector<std::string>{"d.pdf", "doc.xml", "test.lib"}));
 }
 
@@ -71,7 +74,8 @@ TEST_F(CliExportTest, ExportEmf) {
     EXPECT_NE(beyond.output.find("no page 3"), std::string::npos);
     CommandResult missing = Run("export-emf " + doc + " --all " + (folder / "missing"));
     EXPECT_EQ(missing.status, 2);
-    EXPECT_NE(missing.output.find("Error , cannot open " + (folder / "missing/One.emf")),
+    EXPECT_NE(missing.output.find("Error , cannot open " + (folder / "missing/One.emf") +
+                                  ": no file can be created in the folder "),
               std::string::npos);
     EXPECT_EQ(folder.Files(), (std::vector<std::string>{"all", "doc.xml", "test.lib", "two.emf"}));
 }

@@ -93,7 +93,9 @@ TEST_F(MetafileExportTest, EveryPageToItsOwnFile) {
     // A missing folder stops at the first page, naming its file.
     EXPECT_FALSE(ExportMetafiles(diagram, folder / "missing/"));
     EXPECT_EQ(messages.Messages(),
-              std::vector<std::string>{"Error , cannot open " + (folder / "missing/Page_1.emf")});
+              std::vector<std::string>{"Error , cannot open " + (folder / "missing/Page_1.emf") +
+                                       ": no file can be created in the folder " +
+                                       (folder / "missing") + ": No such file or directory"});
 }
 
 TEST_F(MetafileExportTest, PageWithEverythingPassesRealReaders) {

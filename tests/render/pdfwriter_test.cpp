@@ -283,15 +283,17 @@ TEST_F(PdfWriterTest, FailedExportLeavesNothingBehind) {
           R"d(<Page width=0 height=0 name="Page 1">)d", "</Page>", "</Document>"});
     EXPECT_FALSE(ExportPdf(diagram, folder / "missing/out.pdf"));
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0], "Unable to create the file");
+    EXPECT_EQ(messages.Messages()[0], "Unable to create the file " + (folder / "missing/out.pdf") +
+                                          ": no file can be created in the folder " +
+                                          (folder / "missing") + ": No such file or directory");
 
-    // A folder in the way: the temporary file is written, the rename fails and is undone.
+    // A folder in the way is refused before anything is written.
     std::filesystem::create_directory(folder / "taken.pdf");
     messages.Clear();
     EXPECT_FALSE(ExportPdf(diagram, folder / "taken.pdf"));
-    ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].rfind("Unable to write " + (folder / "taken.pdf") + ": ", 0),
-              0u);
+    EXPECT_EQ(messages.Messages(),
+              std::vector<std::string>{"Unable to create the file " + (folder / "taken.pdf") +
+                                       ": it is a folder, not a regular file"});
     EXPECT_EQ(folder.Files(), (std::vector<std::string>{"in.xml", "taken.pdf"}));
 
     // An existing file is replaced whole.
