@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 
 SOURCES = $(shell find src tests bench fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null)
 
-.PHONY: all deps configure build test run bench fuzz format format-check clean
+.PHONY: all deps configure build test run bench fuzz format format-check clean interop
 
 all: build
 
@@ -31,6 +31,13 @@ format:
 
 test: build format-check
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+
+# Opens the exports in LibreOffice Draw and Inkscape (installed here, an optional group) and
+# checks their texts and pictures against the PDF export. Not part of `make test`.
+interop: build
+	scripts/install-deps interop
+	cmake --build $(BUILD) -j$(JOBS) --target tests_interop
+	cd $(BUILD) && ./tests_interop
 
 run: build
 	$(BUILD)/orv examples/demo.xml
