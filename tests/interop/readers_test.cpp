@@ -11,6 +11,7 @@
 #include "model/page.h"
 #include "persist/componentlibrary.h"
 #include "persist/documentfile.h"
+#include "render/drawinglanguage.h"
 #include "render/metafileexport.h"
 #include "render/pdfwriter.h"
 
@@ -177,6 +178,7 @@ class ReadersTest : public testing::Test {
     void SetUp() override {
         setenv("HOME", folder.path.c_str(), 1); // the readers' profiles live and die with the test
         ASSERT_TRUE(library.Load(std::string(ORV_BUILD_DIR) + "/components.lib"));
+        ASSERT_EQ(ValidateLibraryDrawings(library), 0);
     }
 
     // Exports every page as a metafile and the whole document as a PDF, then opens each
@@ -199,8 +201,10 @@ class ReadersTest : public testing::Test {
                                           " && soffice --headless --convert-to pdf --outdir " +
                                           Quoted(out + "/office") + emfs);
         ASSERT_EQ(office.status, 0) << office.output;
-        for (size_t i = 0; i < diagram.pages.size(); ++i) {
-            CheckPage(*diagram.pages[i], static_cast<int>(i) + 1, out + "/" + names[i]);
+        number = 0;
+        for (const CPage* page : diagram.pages) {
+            CheckPage(*page, number + 1, out + "/" + names[static_cast<size_t>(number)]);
+            ++number;
         }
     }
 

@@ -5,6 +5,7 @@
 #include "model/messages.h"
 #include "persist/componentlibrary.h"
 #include "persist/documentfile.h"
+#include "render/drawinglanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -67,12 +68,13 @@ TEST_F(CliExportTest, ExportEmf) {
         MessageRecorder messages; // the bad drawing is refused again
         CComponentLibrary library;
         ASSERT_TRUE(library.Load(folder / "test.lib"));
+        ValidateLibraryDrawings(library);
         CDiagram diagram{&library};
         ASSERT_TRUE(LoadDocumentFile(diagram, folder / "doc.xml"));
         ASSERT_EQ(diagram.pages.size(), 2u);
-        ExpectEmf2SvgShowsTheTexts(folder / "all/One.emf", *diagram.pages[0]);
-        ExpectEmf2SvgShowsTheTexts(folder / "all/Two.emf", *diagram.pages[1]);
-        ExpectEmf2SvgShowsTheTexts(folder / "two.emf", *diagram.pages[1]);
+        ExpectEmf2SvgShowsTheTexts(folder / "all/One.emf", *diagram.pages.front());
+        ExpectEmf2SvgShowsTheTexts(folder / "all/Two.emf", *diagram.pages.back());
+        ExpectEmf2SvgShowsTheTexts(folder / "two.emf", *diagram.pages.back());
     }
 
     for (const std::string& wrong :

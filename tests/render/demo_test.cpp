@@ -5,6 +5,7 @@
 #include "model/messages.h"
 #include "persist/componentlibrary.h"
 #include "persist/documentfile.h"
+#include "render/drawinglanguage.h"
 #include "render/metafileexport.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,7 @@ TEST(Demo, ExportsReadBackInRealReaders) {
     MessageRecorder messages;
     CComponentLibrary library;
     ASSERT_TRUE(library.Load(std::string(ORV_BUILD_DIR) + "/components.lib"));
+    ASSERT_EQ(ValidateLibraryDrawings(library), 0);
     CDiagram diagram{&library};
     ASSERT_TRUE(LoadDocumentFile(diagram, demo));
     ASSERT_EQ(diagram.pages.size(), 2u);

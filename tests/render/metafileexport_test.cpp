@@ -180,16 +180,16 @@ TEST_F(MetafileExportTest, PageWithEverythingPassesRealReaders) {
 
     CommandResult print = RunCommand("printemf " + path);
     EXPECT_EQ(print.status, 0) << print.output;
-    std::string picture = ExpectEmf2SvgShowsTheTexts(path, *diagram.pages[0]);
+    std::string picture = ExpectEmf2SvgShowsTheTexts(path, *diagram.pages.front());
     EXPECT_NE(picture.find("<image"), std::string::npos);
     ASSERT_EQ(diagram.pages.size(), 2u);
-    ASSERT_EQ(diagram.pages[1]->components.size(), 2u);
-    EXPECT_EQ(diagram.pages[1]->components.back()->outerText,
+    ASSERT_EQ(diagram.pages.back()->components.size(), 2u);
+    EXPECT_EQ(diagram.pages.back()->components.back()->outerText,
               "2200\xB5"
               "F 50\xB0"
               "C 5\x80 \x93"
               "a\\b\x94 & <x>");
-    ExpectEmf2SvgShowsTheTexts(folder / "Sparse.emf", *diagram.pages[1]);
+    ExpectEmf2SvgShowsTheTexts(folder / "Sparse.emf", *diagram.pages.back());
 }
 
 TEST(ExportName, CutsTheTitleBeforeItsFirstSeparatorAndLastDot) {
