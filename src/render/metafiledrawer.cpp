@@ -192,6 +192,9 @@ void CMetafileDrawer::WriteSelectObject(uint32_t handle) {
     Begin(EMR_SELECTOBJECT, 12);
     Put32(handle);
     FlushRecord();
+    if (handle == blackPen) {
+        choosePenAgain = false;
+    }
 }
 
 void CMetafileDrawer::WriteSetBkMode(uint32_t mode) {
@@ -306,6 +309,7 @@ void CMetafileDrawer::GatherLineTo(int x, int y) {
 void CMetafileDrawer::WriteGatheredLine() {
     int count = lineCount;
     lineCount = 0;
+    ChoosePenIfForgotten();
     int left = line[0];
     int top = line[1];
     int right = left;
@@ -351,6 +355,7 @@ void CMetafileDrawer::PolyBezierTo(const double* coordinates, int count) {
         // Curves start at the current position, which gathered lines have not set on the device.
         int x = currentX;
         int y = currentY;
+        ChoosePenIfForgotten();
         Begin(EMR_MOVETOEX, 16);
         PutInt(x);
         PutInt(y);
@@ -362,9 +367,14 @@ void CMetafileDrawer::PolyBezierTo(const double* coordinates, int count) {
 void CMetafileDrawer::FillCircle(double cx, double cy, double r) {
     WriteSelectObject(blackBrush);
     WriteBox(EMR_ELLIPSE, MapX(cx - r), MapY(cy - r), MapX(cx + r), MapY(cy + r));
+    choosePenAgain = true;
 }
 
 void CMetafileDrawer::FrameCircle(double cx, double cy, double r) {
+    if (lineCount != 0) {
+        WriteGatheredLine();
+    }
+    ChoosePenIfForgotten();
     WriteSelectObject(nullBrush);
     WriteBox(EMR_ELLIPSE, MapX(cx - r), MapY(cy - r), MapX(cx + r), MapY(cy + r));
 }
@@ -372,6 +382,7 @@ void CMetafileDrawer::FrameCircle(double cx, double cy, double r) {
 void CMetafileDrawer::FillRect(double left, double top, double right, double bottom) {
     WriteSelectObject(blackBrush);
     WriteBox(EMR_RECTANGLE, MapX(left), MapY(top), MapX(right), MapY(bottom));
+    choosePenAgain = true;
 }
 
 void CMetafileDrawer::BeginPath() {

@@ -130,4 +130,12 @@ class CMetafileDrawer : public CDrawer {
     static constexpr int maxLinePoints = 128;
     int lineCount = 0;
     int line[2 * maxLinePoints] = {};
+    // A rectangle or ellipse was just filled in black: a reader then forgets the black pen and
+    // strokes nothing more, so the pen is chosen again before the next outline.
+    bool choosePenAgain = false;
+    void ChoosePenIfForgotten() {
+        if (choosePenAgain) {
+            WriteSelectObject(blackPen);
+        }
+    }
 };

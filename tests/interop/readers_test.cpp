@@ -19,6 +19,7 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -124,19 +125,21 @@ struct Difference {
     int inked = 0; // cells inked in the export's picture
 };
 
-Difference Compare(const Picture& exported, const Picture& reader, const CPage& page) {
+// framed: the reader's sheet is larger than the page, which lies inside its black frame; else
+// the reader's picture is the page.
+Difference Compare(const Picture& exported, const Picture& reader, const CPage& page,
+                   bool framed) {
     CRect box = page.GetPageRect();
     int columns = std::max(1, box.Width() / 10);
     int rows = std::max(1, box.Height() / 10);
-    // The PDF export's sheet is the page; the reader's page lies inside its black frame, whose
-    // own line is left out.
+    // The PDF export's sheet is the page; a framed page's own frame line is left out, as is the
+    // outline of a page that fills the picture.
     Box whole{0, 0, exported.width, exported.height};
-    Box framed = InkBox(reader);
-    int inset = std::max(1, (framed.right - framed.left) / 500);
-    framed = {framed.left + inset, framed.top + inset, framed.right - inset,
-              framed.bottom - inset};
+    Box area = framed ? InkBox(reader) : Box{0, 0, reader.width, reader.height};
+    int inset = std::max(1, (area.right - area.left) / 500);
+    area = {area.left + inset, area.top + inset, area.right - inset, area.bottom - inset};
     std::vector<bool> expected = InkCells(exported, whole, columns, rows);
-    std::vector<bool> shown = InkCells(reader, framed, columns, rows);
+    std::vector<bool> shown = InkCells(reader, area, columns, rows);
     Difference difference;
     difference.missing = Unmatched(expected, shown, columns, rows);
     difference.extra = Unmatched(shown, expected, columns, rows);
@@ -151,18 +154,16 @@ void ExpectSamePicture(const Difference& difference, const std::string& what) {
                                            << " of " << difference.inked << " cells";
     EXPECT_LE(difference.extra, allowed) << what << ": ink added in " << difference.extra
                                          << " cells";
+    std::printf("%s: %d of %d cells lost, %d added\n", what.c_str(), difference.missing,
+                difference.inked, difference.extra);
 }
 
-// The text the way pdftotext and SVG text compare: every run of white space one space.
+// The text without white space: pdftotext and the readers' SVG break and space a line by
+// where its letters fall, so only the characters and their order are compared.
 std::string Squeezed(const std::string& text) {
     std::string squeezed;
     for (char c : text) {
-        bool space = c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f';
-        if (space) {
-            if (!squeezed.empty() && squeezed.back() != ' ') {
-                squeezed += ' ';
-            }
-        } else {
+        if (c != ' ' && c != '\n' && c != '\r' && c != '\t' && c != '\f') {
             squeezed += c;
         }
     }
@@ -175,6 +176,15 @@ std::string Quoted(const std::string& path) {
 
 class ReadersTest : public testing::Test {
   protected:
+    // ORV_INTEROP_KEEP=FOLDER keeps every file a test made there, to look at the pictures.
+    void TearDown() override {
+        if (const char* keep = std::getenv("ORV_INTEROP_KEEP")) {
+            std::filesystem::copy(folder.path, keep,
+                                  std::filesystem::copy_options::recursive |
+                                      std::filesystem::copy_options::overwrite_existing);
+        }
+    }
+
     void SetUp() override {
         setenv("HOME", folder.path.c_str(), 1); // the readers' profiles live and die with the test
         ASSERT_TRUE(library.Load(std::string(ORV_BUILD_DIR) + "/components.lib"));
@@ -239,7 +249,7 @@ class ReadersTest : public testing::Test {
                              " " + Quoted(base + "-office"))
                       .status,
                   0);
-        ExpectSamePicture(Compare(exported, LoadPng(base + "-office.png"), page),
+        ExpectSamePicture(Compare(exported, LoadPng(base + "-office.png"), page, true),
                           name + " in LibreOffice");
 
         // Inkscape: its SVG holds every text, and its picture shows what the export shows.
@@ -251,7 +261,7 @@ class ReadersTest : public testing::Test {
             });
             EXPECT_TRUE(found) << name << ": Inkscape lost '" << text << "'";
         }
-        ExpectSamePicture(Compare(exported, LoadPng(base + "-inkscape.png"), page),
+        ExpectSamePicture(Compare(exported, LoadPng(base + "-inkscape.png"), page, false),
                           name + " in Inkscape");
     }
 

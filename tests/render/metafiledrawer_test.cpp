@@ -305,7 +305,7 @@ TEST_F(MetafileDrawerTest, ShapesAndLines) {
     drawer.EndPath();
     drawer.Line(-1050, -1485, -1048, -1485);
     std::vector<Record> records = Records(Bytes());
-    ASSERT_EQ(records.size(), 16u);
+    ASSERT_EQ(records.size(), 18u);
     // The frame and the polyline-to that continues it, from the frame's last corner.
     EXPECT_EQ(records[0].bytes, Le32({4, 84, 0, 0, 1051, 1486, 7, 0, 0, 100, 0, 100, 50, 0, 50,
                                       0, 0, 0, 0, 1051, 1486}));
@@ -313,18 +313,21 @@ TEST_F(MetafileDrawerTest, ShapesAndLines) {
     EXPECT_EQ(records[1].bytes, Le32({4, 44, 5, 5, 10, 15, 2, 10, 5, 5, 15}));
     EXPECT_EQ(records[2].bytes, Le32({37, 12, 0x80000004}));
     EXPECT_EQ(records[3].bytes, Le32({42, 24, 1040, 1475, 1060, 1495}));
-    EXPECT_EQ(records[4].bytes, Le32({37, 12, 0x80000005}));
-    EXPECT_EQ(records[5].bytes, Le32({42, 24, 1040, 1475, 1060, 1495}));
-    EXPECT_EQ(records[6].bytes, Le32({37, 12, 0x80000004}));
-    EXPECT_EQ(records[7].bytes, Le32({43, 24, 1048, 1483, 1052, 1487}));
-    EXPECT_EQ(records[8].bytes, Le32({59, 8}));
-    EXPECT_EQ(records[9].bytes, Le32({27, 16, 0, 0}));
-    EXPECT_EQ(records[10].bytes, Le32({54, 16, 1, 1}));
-    EXPECT_EQ(records[11].bytes, Le32({6, 44, 0, 0, 0, 0, 2, 0, 0, 1051, 1486}));
-    EXPECT_EQ(records[12].bytes, Le32({5, 28, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(records[13].bytes, Le32({61, 8}));
-    EXPECT_EQ(records[14].bytes, Le32({60, 8}));
-    EXPECT_EQ(records[15].bytes, Le32({4, 44, 0, 0, 2, 0, 2, 0, 0, 2, 0}));
+    // After a shape filled in black the pen is chosen again before the next outline.
+    EXPECT_EQ(records[4].bytes, Le32({37, 12, 0x80000007}));
+    EXPECT_EQ(records[5].bytes, Le32({37, 12, 0x80000005}));
+    EXPECT_EQ(records[6].bytes, Le32({42, 24, 1040, 1475, 1060, 1495}));
+    EXPECT_EQ(records[7].bytes, Le32({37, 12, 0x80000004}));
+    EXPECT_EQ(records[8].bytes, Le32({43, 24, 1048, 1483, 1052, 1487}));
+    EXPECT_EQ(records[9].bytes, Le32({59, 8}));
+    EXPECT_EQ(records[10].bytes, Le32({27, 16, 0, 0}));
+    EXPECT_EQ(records[11].bytes, Le32({54, 16, 1, 1}));
+    EXPECT_EQ(records[12].bytes, Le32({6, 44, 0, 0, 0, 0, 2, 0, 0, 1051, 1486}));
+    EXPECT_EQ(records[13].bytes, Le32({5, 28, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(records[14].bytes, Le32({61, 8}));
+    EXPECT_EQ(records[15].bytes, Le32({60, 8}));
+    EXPECT_EQ(records[16].bytes, Le32({37, 12, 0x80000007}));
+    EXPECT_EQ(records[17].bytes, Le32({4, 44, 0, 0, 2, 0, 2, 0, 0, 2, 0}));
     EXPECT_EQ(drawer.inPath, 0);
 }
 
