@@ -6,6 +6,7 @@
 #include "render/emfreadercheck.h"
 #include "render/exporttesthelpers.h"
 
+#include "model/connection.h"
 #include "model/diagram.h"
 #include "model/messages.h"
 #include "model/page.h"
@@ -19,6 +20,7 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -147,13 +149,19 @@ Difference Compare(const Picture& exported, const Picture& reader, const CPage& 
     return difference;
 }
 
-// A few stray cells are the readers' fonts; a lost wire or symbol is many more.
+// The readers set the texts in fonts of their own, a little longer or shorter than the export's:
+// a few cells lost, and some more ink beyond the ends of texts. A lost wire or symbol is a run of
+// lost cells.
+int AllowedLoss(const Difference& difference) {
+    return 4 + difference.inked / 100;
+}
+
 void ExpectSamePicture(const Difference& difference, const std::string& what) {
-    int allowed = 4 + difference.inked / 100;
-    EXPECT_LE(difference.missing, allowed) << what << ": ink lost in " << difference.missing
-                                           << " of " << difference.inked << " cells";
-    EXPECT_LE(difference.extra, allowed) << what << ": ink added in " << difference.extra
-                                         << " cells";
+    EXPECT_LE(difference.missing, AllowedLoss(difference))
+        << what << ": ink lost in " << difference.missing << " of " << difference.inked
+        << " cells";
+    EXPECT_LE(difference.extra, 4 + difference.inked / 8)
+        << what << ": ink added in " << difference.extra << " cells";
     std::printf("%s: %d of %d cells lost, %d added\n", what.c_str(), difference.missing,
                 difference.inked, difference.extra);
 }
@@ -279,6 +287,48 @@ class ReadersTest : public testing::Test {
     MessageRecorder messages;
     CComponentLibrary library;
 };
+
+// The picture comparison sees a single wire gone: the demo's first page without its longest
+// wire, opened in Inkscape, does not pass for the page.
+TEST_F(ReadersTest, PictureComparisonSeesALostWire) {
+    CDiagram diagram{&library};
+    ASSERT_TRUE(LoadDocumentFile(diagram, demo));
+    CDiagram lost{&library};
+    ASSERT_TRUE(LoadDocumentFile(lost, demo));
+    const CPage& page = *diagram.pages.front();
+    CConnection* longest = nullptr;
+    double longestLength = 0;
+    for (CConnection* connection : lost.pages.front()->connections) {
+        CPoint from = connection->id1->GetAbsPos();
+        CPoint to = connection->id2->GetAbsPos();
+        double length = std::hypot(to.x - from.x, to.y - from.y);
+        if (length > longestLength) {
+            longest = connection;
+            longestLength = length;
+        }
+    }
+    ASSERT_NE(longest, nullptr);
+    // Wires of the demo run some hundreds of units; this one is no giant.
+    EXPECT_LT(longestLength, 700);
+    lost.pages.front()->DeleteConnection(longest);
+    ASSERT_EQ(lost.pages.front()->connections.size(), page.connections.size() - 1);
+
+    ASSERT_TRUE(ExportPdf(diagram, folder / "export.pdf"));
+    ASSERT_TRUE(ExportMetafile(*lost.pages.front(), folder / "lost.emf"));
+    CRect box = page.GetPageRect();
+    int pixels = 2 * box.Width() / 5;
+    ASSERT_EQ(RunCommand("pdftoppm -png -gray -singlefile -f 1 -l 1 -scale-to-x " +
+                         std::to_string(pixels) + " -scale-to-y -1 " +
+                         Quoted(folder / "export.pdf") + " " + Quoted(folder / "export"))
+                  .status,
+              0);
+    InkscapePicture(folder / "lost.emf", folder / "lost", pixels);
+    Difference difference =
+        Compare(LoadPng(folder / "export.png"), LoadPng(folder / "lost.png"), page, false);
+    std::printf("without a wire of %.0f units: %d of %d cells lost\n", longestLength,
+                difference.missing, difference.inked);
+    EXPECT_GT(difference.missing, AllowedLoss(difference));
+}
 
 TEST_F(ReadersTest, DemoOpensWithEveryTextAndDrawing) {
     CheckDocument(demo);
