@@ -459,32 +459,48 @@ void CMetafileDrawer::WriteTextRecord(const std::string& text) {
     uint32_t charBytes = PaddedTo4(2 * n);
     Begin(EMR_EXTTEXTOUTW, textFixedSize + charBytes + 4 * static_cast<uint32_t>(n));
     record.append(16, '\0'); // bounds
-    Put32(2);                 // GM_ADVANCED
-    PutFloat(1.0f);           // x and y scale
+    Put32(2);                // GM_ADVANCED
+    PutFloat(1.0f);          // x and y scale
     PutFloat(1.0f);
     PutInt(0); // reference point
     PutInt(0);
     Put32(static_cast<uint32_t>(n));
-    Put32(textFixedSize); // where the characters start
-    Put32(0);             // options: neither clipped nor opaque
+    Put32(textFixedSize);    // where the characters start
+    Put32(0);                // options: neither clipped nor opaque
     record.append(16, '\0'); // the rectangle the options would use
     Put32(textFixedSize + charBytes);
-    for (char c : text) {
-        Put16(Windows1252ToUnicode(static_cast<unsigned char>(c)));
+    // The characters and the advances are the bulk of a page: written straight into place.
+    if (advanceHeight != textHeight) {
+        const CPdfFont& font = TextAdvances();
+        int64_t height = textHeight < 0 ? -static_cast<int64_t>(textHeight) : textHeight;
+        for (int byte = 0; byte < 256; ++byte) {
+            scaledAdvances[static_cast<size_t>(byte)] =
+                font.Advance(CPdfFont::Code(static_cast<unsigned char>(byte))) * height;
+        }
+        advanceHeight = textHeight;
     }
-    record.append(charBytes - 2 * n, '\0');
+    size_t at = record.size();
+    record.resize(at + charBytes + 4 * n);
+    auto* bytes = reinterpret_cast<unsigned char*>(record.data() + at);
+    unsigned char* advances = bytes + charBytes;
     // Each advance is the rounded end of the character less the rounded end of the one before,
     // so the text's whole length is rounded once.
-    const CPdfFont& font = TextAdvances();
-    int64_t height = textHeight < 0 ? -static_cast<int64_t>(textHeight) : textHeight;
     int64_t advanced = 0;
     int64_t previousEnd = 0;
-    for (char c : text) {
-        advanced += font.Advance(CPdfFont::Code(static_cast<unsigned char>(c)));
-        int64_t end = (advanced * height + 500) / 1000;
-        PutInt(ClampToInt(end - previousEnd));
+    for (size_t i = 0; i < n; ++i) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        char16_t c = Windows1252ToUnicode(byte);
+        bytes[2 * i] = static_cast<unsigned char>(c & 0xFF);
+        bytes[2 * i + 1] = static_cast<unsigned char>(c >> 8);
+        advanced += scaledAdvances[byte];
+        int64_t end = (advanced + 500) / 1000;
+        auto step = static_cast<uint32_t>(ClampToInt(end - previousEnd));
         previousEnd = end;
+        for (int k = 0; k < 4; ++k) {
+            advances[4 * i + static_cast<size_t>(k)] = static_cast<unsigned char>(step >> (8 * k));
+        }
     }
+    std::memset(bytes + 2 * n, 0, charBytes - 2 * n);
     FlushRecord();
 }
 

@@ -130,6 +130,11 @@ class CMetafileDrawer : public CDrawer {
     static constexpr int maxLinePoints = 128;
     int lineCount = 0;
     int line[2 * maxLinePoints] = {};
+    // Advances of the 256 byte values in thousandths of a page unit at advanceHeight; texts are
+    // spaced by the advances the PDF export lays them out with, so that both exports give a text
+    // the same length whatever font the reader shows it in.
+    int advanceHeight = 0;
+    std::array<int64_t, 256> scaledAdvances{};
     // A rectangle or ellipse was just filled in black: a reader then forgets the black pen and
     // strokes nothing more, so the pen is chosen again before the next outline.
     bool choosePenAgain = false;

@@ -129,8 +129,7 @@ struct Difference {
 
 // framed: the reader's sheet is larger than the page, which lies inside its black frame; else
 // the reader's picture is the page.
-Difference Compare(const Picture& exported, const Picture& reader, const CPage& page,
-                   bool framed) {
+Difference Compare(const Picture& exported, const Picture& reader, const CPage& page, bool framed) {
     CRect box = page.GetPageRect();
     int columns = std::max(1, box.Width() / 10);
     int rows = std::max(1, box.Height() / 10);
@@ -158,8 +157,7 @@ int AllowedLoss(const Difference& difference) {
 
 void ExpectSamePicture(const Difference& difference, const std::string& what) {
     EXPECT_LE(difference.missing, AllowedLoss(difference))
-        << what << ": ink lost in " << difference.missing << " of " << difference.inked
-        << " cells";
+        << what << ": ink lost in " << difference.missing << " of " << difference.inked << " cells";
     EXPECT_LE(difference.extra, 4 + difference.inked / 8)
         << what << ": ink added in " << difference.extra << " cells";
     std::printf("%s: %d of %d cells lost, %d added\n", what.c_str(), difference.missing,
@@ -215,9 +213,9 @@ class ReadersTest : public testing::Test {
             names.push_back(MetafileName(*page, ++number));
             emfs += " " + Quoted(out + "/" + names.back() + ".emf");
         }
-        CommandResult office = RunCommand("cd " + Quoted(out) +
-                                          " && soffice --headless --convert-to pdf --outdir " +
-                                          Quoted(out + "/office") + emfs);
+        CommandResult office =
+            RunCommand("cd " + Quoted(out) + " && soffice --headless --convert-to pdf --outdir " +
+                       Quoted(out + "/office") + emfs);
         ASSERT_EQ(office.status, 0) << office.output;
         number = 0;
         for (const CPage* page : diagram.pages) {
@@ -243,9 +241,8 @@ class ReadersTest : public testing::Test {
 
         // LibreOffice: its PDF holds every text, and its page shows what the export shows.
         std::string office = Squeezed(
-            RunCommand("pdftotext " + Quoted(base.substr(0, base.rfind('/')) + "/office/" + name +
-                                             ".pdf") +
-                       " -")
+            RunCommand("pdftotext " +
+                       Quoted(base.substr(0, base.rfind('/')) + "/office/" + name + ".pdf") + " -")
                 .output);
         for (const std::string& text : texts) {
             EXPECT_NE(office.find(Squeezed(text)), std::string::npos)
@@ -353,22 +350,23 @@ TEST_F(ReadersTest, SpecialCharactersComeOutAsWritten) {
                         texts[i] + "\" outerText=\"" + texts[(i + 1) % 4] +
                         "\" title_align=left title_side=top revertTitle=false "
                         "revertInner=false NoTitle=false in_h_align=center in_v_align=center>");
-        lines.insert(lines.end(), {"<ConnectionPoints>",
-                                   "<ConnectionPoint pos=\"(0,30)\" id=" + std::to_string(pin) +
-                                       " innerText=\"in\" outerText=\"\"/>",
-                                   "<ConnectionPoint pos=\"(120,30)\" id=" +
-                                       std::to_string(pin + 1) + " innerText=\"out\" "
-                                       "outerText=\"\"/>",
-                                   "</ConnectionPoints>", "</Component>"});
+        lines.insert(lines.end(),
+                     {"<ConnectionPoints>",
+                      "<ConnectionPoint pos=\"(0,30)\" id=" + std::to_string(pin) +
+                          " innerText=\"in\" outerText=\"\"/>",
+                      "<ConnectionPoint pos=\"(120,30)\" id=" + std::to_string(pin + 1) +
+                          " innerText=\"out\" "
+                          "outerText=\"\"/>",
+                      "</ConnectionPoints>", "</Component>"});
     }
     // Each box's output wired to the next one's input through a bend.
     lines.insert(lines.end(), {"</Components>", "<Vertices>"});
     for (int i = 0; i < 3; ++i) {
         int x = -540 + 280 * i + 200;
-        lines.push_back("<Vertice pos=\"(" + std::to_string(x) + ",-70)\" id=" +
-                        std::to_string(i + 1) + "/>");
-        lines.push_back("<Vertice pos=\"(" + std::to_string(x) + ",100)\" id=" +
-                        std::to_string(i + 11) + "/>");
+        lines.push_back("<Vertice pos=\"(" + std::to_string(x) +
+                        ",-70)\" id=" + std::to_string(i + 1) + "/>");
+        lines.push_back("<Vertice pos=\"(" + std::to_string(x) +
+                        ",100)\" id=" + std::to_string(i + 11) + "/>");
     }
     lines.insert(lines.end(), {"</Vertices>", "<Connections>"});
     for (int i = 0; i < 3; ++i) {

@@ -62,8 +62,11 @@ inline std::vector<std::string> SvgTexts(const std::string& svg) {
                 size_t end = inner.find('>', i);
                 i = end == std::string::npos ? inner.size() : end + 1;
             } else if (inner[i] == '&') {
-                static const std::pair<const char*, char> entities[] = {
-                    {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+                static const std::pair<const char*, char> entities[] = {{"&amp;", '&'},
+                                                                        {"&lt;", '<'},
+                                                                        {"&gt;", '>'},
+                                                                        {"&quot;", '"'},
+                                                                        {"&apos;", '\''}};
                 bool known = false;
                 for (const auto& [name, c] : entities) {
                     if (inner.compare(i, std::char_traits<char>::length(name), name) == 0) {

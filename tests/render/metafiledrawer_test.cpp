@@ -222,15 +222,16 @@ TEST_F(MetafileDrawerTest, TextIsAlignedByTheDeviceAndTurnedByATransform) {
 // Windows-1252 bytes become the UTF-16 characters they stand for, the range 0x80..0x9F included,
 // and a text longer than a record buffer's flush size stays one record.
 TEST_F(MetafileDrawerTest, TextCharactersAreUtf16FromWindows1252) {
-    drawer.Text(0, 0, "50\xB0"
-                      "C 2200\xB5"
-                      "F 5\x80 \x93q\x94 \x85 a\\b \x81",
+    drawer.Text(0, 0,
+                "50\xB0"
+                "C 2200\xB5"
+                "F 5\x80 \x93q\x94 \x85 a\\b \x81",
                 0, 1, 1);
     std::vector<Record> records = Records(Bytes());
     ASSERT_EQ(records.size(), 4u);
-    std::string expected = Le16({'5', '0', 0xB0, 'C', ' ', '2', '2', '0', '0', 0xB5, 'F', ' ',
-                                 '5', 0x20AC, ' ', 0x201C, 'q', 0x201D, ' ', 0x2026, ' ', 'a',
-                                 '\\', 'b', ' ', 0x81});
+    std::string expected =
+        Le16({'5',    '0', 0xB0,   'C', ' ',    '2', '2',    '0', '0', 0xB5, 'F', ' ', '5',
+              0x20AC, ' ', 0x201C, 'q', 0x201D, ' ', 0x2026, ' ', 'a', '\\', 'b', ' ', 0x81});
     EXPECT_EQ(Read32(records[2].bytes, 44), 26u);
     EXPECT_EQ(records[2].bytes.substr(76, expected.size()), expected);
     EXPECT_EQ(records[2].bytes.size(), 76u + 52 + 4 * 26);
@@ -307,8 +308,8 @@ TEST_F(MetafileDrawerTest, ShapesAndLines) {
     std::vector<Record> records = Records(Bytes());
     ASSERT_EQ(records.size(), 18u);
     // The frame and the polyline-to that continues it, from the frame's last corner.
-    EXPECT_EQ(records[0].bytes, Le32({4, 84, 0, 0, 1051, 1486, 7, 0, 0, 100, 0, 100, 50, 0, 50,
-                                      0, 0, 0, 0, 1051, 1486}));
+    EXPECT_EQ(records[0].bytes, Le32({4,   84, 0, 0,  1051, 1486, 7, 0, 0,    100, 0,
+                                      100, 50, 0, 50, 0,    0,    0, 0, 1051, 1486}));
     // A move-to alone draws nothing.
     EXPECT_EQ(records[1].bytes, Le32({4, 44, 5, 5, 10, 15, 2, 10, 5, 5, 15}));
     EXPECT_EQ(records[2].bytes, Le32({37, 12, 0x80000004}));

@@ -70,10 +70,10 @@ TEST_F(MetafileExportTest, EmptyDefaultPage) {
     // The black pen is chosen before the white page is outlined.
     EXPECT_EQ(file.substr(132 + 104 + 36), std::string("\x25\0\0\0\x0C\0\0\0\x07\0\0\x80"
                                                        "\x2B\0\0\0\x18\0\0\0\0\0\0\0\0\0\0\0"
-                                                      "\x34\x08\0\0\x9A\x0B\0\0"
-                                                      "\x0E\0\0\0\x14\0\0\0\0\0\0\0\x10\0\0\0"
-                                                      "\x14\0\0\0",
-                                                      56));
+                                                       "\x34\x08\0\0\x9A\x0B\0\0"
+                                                       "\x0E\0\0\0\x14\0\0\0\0\0\0\0\x10\0\0\0"
+                                                       "\x14\0\0\0",
+                                                       56));
     CommandResult print = RunCommand("printemf " + (folder / "page.emf"));
     EXPECT_EQ(print.status, 0) << print.output;
     ExpectEmf2SvgShowsTheTexts(folder / "page.emf", *diagram.pages.front());
@@ -159,7 +159,10 @@ TEST_F(MetafileExportTest, PageWithEverythingPassesRealReaders) {
                   R"d(revertInner=false NoTitle=false in_h_align=center in_v_align=center>)d",
                   "<ConnectionPoints>", "</ConnectionPoints>", "</Component>",
                   R"d(<Component type="Drawn" pos="(100,0,160,40)" orientation=0 innerText="" )d"
-                  "outerText=\"2200\xB5" "F 50\xB0" "C 5\x80 \x93" "a\\b\x94 & <x>\" "
+                  "outerText=\"2200\xB5"
+                  "F 50\xB0"
+                  "C 5\x80 \x93"
+                  "a\\b\x94 & <x>\" "
                   R"d(title_align=left title_side=bottom revertTitle=false revertInner=false )d"
                   R"d(NoTitle=false in_h_align=center in_v_align=center>)d",
                   "<ConnectionPoints>", "</ConnectionPoints>", "</Component>", "</Components>",
@@ -184,11 +187,10 @@ TEST_F(MetafileExportTest, PageWithEverythingPassesRealReaders) {
     EXPECT_NE(picture.find("<image"), std::string::npos);
     ASSERT_EQ(diagram.pages.size(), 2u);
     ASSERT_EQ(diagram.pages.back()->components.size(), 2u);
-    EXPECT_EQ(diagram.pages.back()->components.back()->outerText,
-              "2200\xB5"
-              "F 50\xB0"
-              "C 5\x80 \x93"
-              "a\\b\x94 & <x>");
+    EXPECT_EQ(diagram.pages.back()->components.back()->outerText, "2200\xB5"
+                                                                  "F 50\xB0"
+                                                                  "C 5\x80 \x93"
+                                                                  "a\\b\x94 & <x>");
     ExpectEmf2SvgShowsTheTexts(folder / "Sparse.emf", *diagram.pages.back());
 }
 
