@@ -14,7 +14,7 @@ CMAKE_FLAGS ?=
 
 SOURCES = $(shell find src tests bench fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null)
 
-.PHONY: all deps configure build test run run-build bench fuzz package format format-check clean tsan
+.PHONY: all deps configure build test run run-build bench fuzz package format format-check clean tsan interop
 
 all: build
 
@@ -45,6 +45,13 @@ format:
 
 test: build format-check
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+
+# Opens the exports in LibreOffice Draw and Inkscape (installed here, an optional group) and
+# checks their texts and pictures against the PDF export. Not part of `make test`.
+interop: build
+	scripts/install-deps interop
+	cmake --build $(BUILD) -j$(JOBS) --target tests_interop
+	cd $(BUILD) && ./tests_interop
 
 # The editor as users run it: optimised with debug information, no sanitizers, in its own folder
 # (`make test` keeps the sanitizer build in build/).

@@ -1,9 +1,12 @@
 #include "render/metafiledrawer.h"
 
 #include "model/check.h"
+#include "model/windows1252.h"
 #include "persist/componentlibrary.h"
 #include "persist/streams.h"
+#include "render/pdffont.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -13,6 +16,7 @@ namespace {
 // Record types.
 enum : uint32_t {
     EMR_HEADER = 1,
+    EMR_POLYLINE = 4,
     EMR_POLYBEZIERTO = 5,
     EMR_POLYLINETO = 6,
     EMR_EOF = 14,
@@ -34,8 +38,12 @@ enum : uint32_t {
     EMR_STROKEPATH = 64,
     EMR_BITBLT = 76,
     EMR_EXTCREATEFONTINDIRECTW = 82,
-    EMR_SMALLTEXTOUT = 108,
+    EMR_EXTTEXTOUTW = 84,
 };
+
+// Sizes of fixed parts.
+constexpr uint32_t fontRecordSize = 104; // the logical font with its whole face name
+constexpr uint32_t textFixedSize = 76;   // where the text's characters start
 
 constexpr uint32_t SRCAND = 0x008800C6;
 
@@ -45,6 +53,13 @@ int ClampToInt(long long value) {
 
 uint32_t PaddedTo4(size_t length) {
     return static_cast<uint32_t>((length + 3) & ~size_t{3});
+}
+
+// Texts are spaced by the advances the PDF export lays them out with, so that both exports
+// give a text the same length whatever font the reader shows it in.
+const CPdfFont& TextAdvances() {
+    static const CPdfFont font;
+    return font;
 }
 
 } // namespace
@@ -57,11 +72,6 @@ int CMetafileDrawer::MapY(double y) const {
     return ClampToInt(CeilToInt64(y) + originY);
 }
 
-void CMetafileDrawer::Begin(uint32_t type, uint32_t size) {
-    Put32(type);
-    Put32(size);
-}
-
 void CMetafileDrawer::PutFloat(float value) {
     uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
@@ -70,8 +80,7 @@ void CMetafileDrawer::PutFloat(float value) {
 
 void CMetafileDrawer::PutWide(const std::string& text) {
     for (char c : text) {
-        record += c;
-        record += '\0';
+        Put16(Windows1252ToUnicode(static_cast<unsigned char>(c)));
     }
     record.append(2, '\0');
 }
@@ -82,12 +91,19 @@ void CMetafileDrawer::FlushRecord() {
     emfBytes += static_cast<int64_t>(record.size() - recordStart);
     emfRecords += 1;
     if (record.size() >= flushSize) {
-        Finish();
+        WriteOut();
     }
     recordStart = record.size();
 }
 
 void CMetafileDrawer::Finish() {
+    if (lineCount != 0) {
+        WriteGatheredLine();
+    }
+    WriteOut();
+}
+
+void CMetafileDrawer::WriteOut() {
     if (!record.empty()) {
         out->Write(record.data(), record.size());
         record.clear();
@@ -97,7 +113,7 @@ void CMetafileDrawer::Finish() {
 
 void CMetafileDrawer::WriteTail(const char* bytes, size_t length) {
     if (length >= flushSize) {
-        Finish(); // an image's pixels go straight on
+        WriteOut(); // an image's pixels go straight on
         out->Write(bytes, length);
     } else {
         record.append(bytes, length);
@@ -157,9 +173,7 @@ void CMetafileDrawer::PatchHeader(char* fileStart) const {
 }
 
 void CMetafileDrawer::WriteFont() {
-    size_t faceBytes = 2 * fontName.size() + 2;
-    Begin(EMR_EXTCREATEFONTINDIRECTW,
-          40 + static_cast<uint32_t>((2 * fontName.size() + 5) & ~size_t{3}));
+    Begin(EMR_EXTCREATEFONTINDIRECTW, fontRecordSize);
     Put32(fontHandle);
     PutInt(-textHeight);
     PutInt(0); // width
@@ -167,8 +181,10 @@ void CMetafileDrawer::WriteFont() {
     PutInt(0); // orientation
     PutInt(400);
     record.append(8, '\0'); // italic, underline, strike-out, charset, precisions, quality, pitch
-    PutWide(fontName);
-    record.append(PaddedTo4(faceBytes) - faceBytes, '\0');
+    // The face name fills a fixed field; a longer one is cut so that its zero still fits.
+    size_t kept = std::min(fontName.size(), faceNameChars - 1);
+    PutWide(fontName.substr(0, kept));
+    record.append(2 * (faceNameChars - 1 - kept), '\0');
     FlushRecord();
 }
 
@@ -176,6 +192,9 @@ void CMetafileDrawer::WriteSelectObject(uint32_t handle) {
     Begin(EMR_SELECTOBJECT, 12);
     Put32(handle);
     FlushRecord();
+    if (handle == blackPen) {
+        choosePenAgain = false;
+    }
 }
 
 void CMetafileDrawer::WriteSetBkMode(uint32_t mode) {
@@ -216,8 +235,10 @@ void CMetafileDrawer::WritePoints(uint32_t type, const double* coordinates, int 
     record.append(16, '\0'); // bounds
     PutInt(count);
     for (int i = 0; i < count; ++i) {
-        PutInt(MapX(coordinates[2 * i]));
-        PutInt(MapY(coordinates[2 * i + 1]));
+        currentX = MapX(coordinates[2 * i]);
+        currentY = MapY(coordinates[2 * i + 1]);
+        PutInt(currentX);
+        PutInt(currentY);
     }
     FlushRecord();
 }
@@ -238,16 +259,76 @@ void CMetafileDrawer::WriteIdentityTransform() {
 }
 
 void CMetafileDrawer::MoveTo(double x, double y) {
-    Begin(EMR_MOVETOEX, 16);
-    PutInt(MapX(x));
-    PutInt(MapY(y));
-    FlushRecord();
+    int px = MapX(x);
+    int py = MapY(y);
+    if (inPath != 0) {
+        Begin(EMR_MOVETOEX, 16);
+        PutInt(px);
+        PutInt(py);
+        FlushRecord();
+    } else if (lineCount != 0) {
+        WriteGatheredLine();
+    }
+    currentX = px;
+    currentY = py;
 }
 
 void CMetafileDrawer::LineTo(double x, double y) {
-    Begin(EMR_LINETO, 16);
-    PutInt(MapX(x));
-    PutInt(MapY(y));
+    int px = MapX(x);
+    int py = MapY(y);
+    if (inPath != 0) {
+        Begin(EMR_LINETO, 16);
+        PutInt(px);
+        PutInt(py);
+        FlushRecord();
+        currentX = px;
+        currentY = py;
+    } else {
+        GatherLineTo(px, py);
+    }
+}
+
+void CMetafileDrawer::GatherLineTo(int x, int y) {
+    if (lineCount == maxLinePoints) {
+        WriteGatheredLine(); // the next one starts where this one ends
+    }
+    if (lineCount == 0) {
+        line[0] = currentX;
+        line[1] = currentY;
+        lineCount = 1;
+    }
+    line[2 * lineCount] = x;
+    line[2 * lineCount + 1] = y;
+    ++lineCount;
+    currentX = x;
+    currentY = y;
+}
+
+// A polyline neither uses nor moves the current position, which stays where the gathered
+// line-tos left it.
+void CMetafileDrawer::WriteGatheredLine() {
+    int count = lineCount;
+    lineCount = 0;
+    ChoosePenIfForgotten();
+    int left = line[0];
+    int top = line[1];
+    int right = left;
+    int bottom = top;
+    for (int i = 1; i < count; ++i) {
+        left = std::min(left, line[2 * i]);
+        right = std::max(right, line[2 * i]);
+        top = std::min(top, line[2 * i + 1]);
+        bottom = std::max(bottom, line[2 * i + 1]);
+    }
+    Begin(EMR_POLYLINE, 28 + 8 * static_cast<uint32_t>(count));
+    PutInt(left); // bounds, inclusive
+    PutInt(top);
+    PutInt(right);
+    PutInt(bottom);
+    PutInt(count);
+    for (int i = 0; i < 2 * count; ++i) {
+        PutInt(line[i]);
+    }
     FlushRecord();
 }
 
@@ -260,19 +341,40 @@ void CMetafileDrawer::FrameRect(double left, double top, double right, double bo
 }
 
 void CMetafileDrawer::PolylineTo(const double* coordinates, int count) {
-    WritePoints(EMR_POLYLINETO, coordinates, count);
+    if (inPath != 0) {
+        WritePoints(EMR_POLYLINETO, coordinates, count);
+    } else {
+        for (int i = 0; i < count; ++i) {
+            GatherLineTo(MapX(coordinates[2 * i]), MapY(coordinates[2 * i + 1]));
+        }
+    }
 }
 
 void CMetafileDrawer::PolyBezierTo(const double* coordinates, int count) {
+    if (inPath == 0 && count > 0) {
+        // Curves start at the current position, which gathered lines have not set on the device.
+        int x = currentX;
+        int y = currentY;
+        ChoosePenIfForgotten();
+        Begin(EMR_MOVETOEX, 16);
+        PutInt(x);
+        PutInt(y);
+        FlushRecord();
+    }
     WritePoints(EMR_POLYBEZIERTO, coordinates, count);
 }
 
 void CMetafileDrawer::FillCircle(double cx, double cy, double r) {
     WriteSelectObject(blackBrush);
     WriteBox(EMR_ELLIPSE, MapX(cx - r), MapY(cy - r), MapX(cx + r), MapY(cy + r));
+    choosePenAgain = true;
 }
 
 void CMetafileDrawer::FrameCircle(double cx, double cy, double r) {
+    if (lineCount != 0) {
+        WriteGatheredLine();
+    }
+    ChoosePenIfForgotten();
     WriteSelectObject(nullBrush);
     WriteBox(EMR_ELLIPSE, MapX(cx - r), MapY(cy - r), MapX(cx + r), MapY(cy + r));
 }
@@ -280,6 +382,7 @@ void CMetafileDrawer::FrameCircle(double cx, double cy, double r) {
 void CMetafileDrawer::FillRect(double left, double top, double right, double bottom) {
     WriteSelectObject(blackBrush);
     WriteBox(EMR_RECTANGLE, MapX(left), MapY(top), MapX(right), MapY(bottom));
+    choosePenAgain = true;
 }
 
 void CMetafileDrawer::BeginPath() {
@@ -338,24 +441,67 @@ void CMetafileDrawer::Text(double x, double y, const std::string& text, int dire
         px = ClampToInt(static_cast<long long>(px) - shift);
     }
     ORV_CHECK(hAlign >= 1 && hAlign <= 3, "ERR1011");
+    if (text.empty()) {
+        return; // it would draw nothing
+    }
     Begin(EMR_SETTEXTALIGN, 12);
     Put32(hAlign == 1 ? 0 : hAlign == 2 ? 2 : 6); // TA_LEFT, TA_RIGHT, TA_CENTER (with TA_TOP)
     FlushRecord();
     TurningTransform turn = MakeTurningTransform(direction, px, py, px, py);
     WriteWorldTransform(turn);
-    Begin(EMR_SMALLTEXTOUT, 36 + PaddedTo4(text.size()));
-    PutInt(0); // x
-    PutInt(0); // y
-    Put32(static_cast<uint32_t>(text.size()));
-    Put32(0x300); // ETO_SMALL_CHARS | ETO_NO_RECT: 8-bit characters, no bounds
-    Put32(2);     // GM_ADVANCED
-    PutFloat(1.0f);
-    PutFloat(1.0f);
-    FlushRecord();
-    WriteTail(text.data(), text.size());
-    static const char padding[3] = {0, 0, 0};
-    WriteTail(padding, PaddedTo4(text.size()) - text.size());
+    WriteTextRecord(text);
     WriteIdentityTransform();
+}
+
+// The text at (0, 0) as UTF-16 characters, each followed by its advance.
+void CMetafileDrawer::WriteTextRecord(const std::string& text) {
+    size_t n = text.size();
+    uint32_t charBytes = PaddedTo4(2 * n);
+    Begin(EMR_EXTTEXTOUTW, textFixedSize + charBytes + 4 * static_cast<uint32_t>(n));
+    record.append(16, '\0'); // bounds
+    Put32(2);                // GM_ADVANCED
+    PutFloat(1.0f);          // x and y scale
+    PutFloat(1.0f);
+    PutInt(0); // reference point
+    PutInt(0);
+    Put32(static_cast<uint32_t>(n));
+    Put32(textFixedSize);    // where the characters start
+    Put32(0);                // options: neither clipped nor opaque
+    record.append(16, '\0'); // the rectangle the options would use
+    Put32(textFixedSize + charBytes);
+    // The characters and the advances are the bulk of a page: written straight into place.
+    if (advanceHeight != textHeight) {
+        const CPdfFont& font = TextAdvances();
+        int64_t height = textHeight < 0 ? -static_cast<int64_t>(textHeight) : textHeight;
+        for (int byte = 0; byte < 256; ++byte) {
+            scaledAdvances[static_cast<size_t>(byte)] =
+                font.Advance(CPdfFont::Code(static_cast<unsigned char>(byte))) * height;
+        }
+        advanceHeight = textHeight;
+    }
+    size_t at = record.size();
+    record.resize(at + charBytes + 4 * n);
+    auto* bytes = reinterpret_cast<unsigned char*>(record.data() + at);
+    unsigned char* advances = bytes + charBytes;
+    // Each advance is the rounded end of the character less the rounded end of the one before,
+    // so the text's whole length is rounded once.
+    int64_t advanced = 0;
+    int64_t previousEnd = 0;
+    for (size_t i = 0; i < n; ++i) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        char16_t c = Windows1252ToUnicode(byte);
+        bytes[2 * i] = static_cast<unsigned char>(c & 0xFF);
+        bytes[2 * i + 1] = static_cast<unsigned char>(c >> 8);
+        advanced += scaledAdvances[byte];
+        int64_t end = (advanced + 500) / 1000;
+        auto step = static_cast<uint32_t>(ClampToInt(end - previousEnd));
+        previousEnd = end;
+        for (int k = 0; k < 4; ++k) {
+            advances[4 * i + static_cast<size_t>(k)] = static_cast<unsigned char>(step >> (8 * k));
+        }
+    }
+    std::memset(bytes + 2 * n, 0, charBytes - 2 * n);
+    FlushRecord();
 }
 
 void CMetafileDrawer::DrawImage(double left, double top, double right, double bottom,

@@ -11,6 +11,10 @@ class COutputStream;
 // Writes the rendering of one page as enhanced-metafile (EMF) records, byte by byte. Logical
 // units are page units moved so that the page box's top-left corner is (0, 0), every
 // coordinate rounded toward positive infinity; y grows downward as on the page.
+//
+// Lines drawn outside a path are gathered and written as one polyline record each (a run of
+// connected segments), because readers merge move-to/line-to records into whatever path they
+// drew last and then leave them unstroked. Inside a path the records follow the calls one to one.
 class CMetafileDrawer : public CDrawer {
   public:
     // Object handles and stock objects as the records name them.
@@ -22,6 +26,8 @@ class CMetafileDrawer : public CDrawer {
     static constexpr uint32_t blackPen = 0x80000007;
     // Where the header keeps the file's length and record count, filled in at the end.
     static constexpr size_t headerTotalsOffset = 48;
+    // The logical font's face name is this many UTF-16 characters, its terminating zero included.
+    static constexpr size_t faceNameChars = 32;
 
     CMetafileDrawer() = default;
     ~CMetafileDrawer() = default;
@@ -51,7 +57,8 @@ class CMetafileDrawer : public CDrawer {
     void WriteRectangle(int left, int top, int right, int bottom);
     // The last record; hands everything gathered to out.
     void WriteEof();
-    // Hands the records gathered so far to out (WriteEof does it too).
+    // Writes the line being gathered and hands the records gathered so far to out (WriteEof
+    // does it too).
     void Finish();
 
     void FrameRect(double left, double top, double right, double bottom) override;
@@ -74,7 +81,14 @@ class CMetafileDrawer : public CDrawer {
   private:
     int MapX(double x) const;
     int MapY(double y) const;
-    void Begin(uint32_t type, uint32_t size);
+    // Starts a record; a line still being gathered is written first, so it keeps its place.
+    void Begin(uint32_t type, uint32_t size) {
+        if (lineCount != 0) {
+            WriteGatheredLine();
+        }
+        Put32(type);
+        Put32(size);
+    }
     void Put32(uint32_t value) {
         const char bytes[4] = {
             static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF),
@@ -84,9 +98,15 @@ class CMetafileDrawer : public CDrawer {
     void PutInt(int value) { Put32(static_cast<uint32_t>(value)); }
     void PutFloat(float value);
     void Put8(unsigned char value) { record += static_cast<char>(value); }
-    // The text widened to UTF-16LE, one byte to one character, and a terminating zero.
+    void Put16(char16_t value) {
+        record += static_cast<char>(value & 0xFF);
+        record += static_cast<char>((value >> 8) & 0xFF);
+    }
+    // The Windows-1252 text as UTF-16LE and a terminating zero.
     void PutWide(const std::string& text);
     void FlushRecord();
+    // Writes what record holds to out.
+    void WriteOut();
     // Bytes that follow a flushed record's fixed part, written straight to the stream.
     void WriteTail(const char* bytes, size_t length);
     void WritePoints(uint32_t type, const double* coordinates, int count);
@@ -94,8 +114,33 @@ class CMetafileDrawer : public CDrawer {
     void WriteWorldTransform(const TurningTransform& transform);
     void WriteIdentityTransform();
     void WriteBare(uint32_t type);
+    void WriteTextRecord(const std::string& text);
+    // Outside a path: continues the line from the current position to the device point.
+    void GatherLineTo(int x, int y);
+    void WriteGatheredLine();
 
     static constexpr size_t flushSize = 32768;
     std::string record;     // the records gathered, the last one being assembled
     size_t recordStart = 0; // where in record the one being assembled starts
+    // The device's current position, as move-to and line-to leave it.
+    int currentX = 0;
+    int currentY = 0;
+    // The connected line being gathered outside a path, as device x, y pairs; it starts at the
+    // current position of its first segment.
+    static constexpr int maxLinePoints = 128;
+    int lineCount = 0;
+    int line[2 * maxLinePoints] = {};
+    // Advances of the 256 byte values in thousandths of a page unit at advanceHeight; texts are
+    // spaced by the advances the PDF export lays them out with, so that both exports give a text
+    // the same length whatever font the reader shows it in.
+    int advanceHeight = 0;
+    std::array<int64_t, 256> scaledAdvances{};
+    // A rectangle or ellipse was just filled in black: a reader then forgets the black pen and
+    // strokes nothing more, so the pen is chosen again before the next outline.
+    bool choosePenAgain = false;
+    void ChoosePenIfForgotten() {
+        if (choosePenAgain) {
+            WriteSelectObject(blackPen);
+        }
+    }
 };

@@ -121,6 +121,9 @@ std::array<char, 8> WriteMetafile(const CPage& page, COutputStream& out) {
     drawer.WriteSelectObject(CMetafileDrawer::fontHandle);
     drawer.WriteSetBkMode(TRANSPARENT);
     drawer.WriteSelectObject(CMetafileDrawer::whiteBrush);
+    // Readers differ in the pen they start with: the page outline and every line after it are
+    // drawn with the black pen chosen here.
+    drawer.WriteSelectObject(CMetafileDrawer::blackPen);
     drawer.WriteRectangle(0, 0, box.Width(), box.Height());
     RenderPage(page, drawer);
     drawer.WriteEof();

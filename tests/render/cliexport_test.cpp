@@ -1,4 +1,11 @@
+#include "emfreadercheck.h"
 #include "exporttesthelpers.h"
+
+#include "model/diagram.h"
+#include "model/messages.h"
+#include "persist/componentlibrary.h"
+#include "persist/documentfile.h"
+#include "render/drawinglanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -60,8 +67,18 @@ TEST_F(CliExportTest, ExportEmf) {
     EXPECT_EQ(RunCommand("printemf " + (folder / "two.emf")).status, 0);
     std::filesystem::create_directory(folder / "all");
     EXPECT_EQ(Run("export-emf " + doc + " --all " + (folder / "all")).status, 0);
-    EXPECT_TRUE(std::filesystem::exists(folder / "all/One.emf"));
-    EXPECT_TRUE(std::filesystem::exists(folder / "all/Two.emf"));
+    {
+        MessageRecorder messages; // the bad drawing is refused again
+        CComponentLibrary library;
+        ASSERT_TRUE(library.Load(folder / "test.lib"));
+        ValidateLibraryDrawings(library);
+        CDiagram diagram{&library};
+        ASSERT_TRUE(LoadDocumentFile(diagram, folder / "doc.xml"));
+        ASSERT_EQ(diagram.pages.size(), 2u);
+        ExpectEmf2SvgShowsTheTexts(folder / "all/One.emf", *diagram.pages.front());
+        ExpectEmf2SvgShowsTheTexts(folder / "all/Two.emf", *diagram.pages.back());
+        ExpectEmf2SvgShowsTheTexts(folder / "two.emf", *diagram.pages.back());
+    }
 
     for (const std::string& wrong :
          {"export-emf " + doc, "export-emf " + doc + " --page 0 x.emf",

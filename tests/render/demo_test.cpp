@@ -1,4 +1,12 @@
+#include "emfreadercheck.h"
 #include "exporttesthelpers.h"
+
+#include "model/diagram.h"
+#include "model/messages.h"
+#include "persist/componentlibrary.h"
+#include "persist/documentfile.h"
+#include "render/drawinglanguage.h"
+#include "render/metafileexport.h"
 
 #include <gtest/gtest.h>
 
@@ -47,13 +55,19 @@ TEST(Demo, ExportsReadBackInRealReaders) {
         CommandResult print = RunCommand("printemf " + (folder / page));
         EXPECT_EQ(print.status, 0) << page << print.output;
     }
-    // emf2svg-conv refuses any text record that lies within some 1,300 bytes of the end of the
-    // file (a fault in its own bounds check): the wiring drawn after the texts of the first
-    // page keeps them clear of it; the sparse second page cannot be converted by it.
-    CommandResult svg = RunCommand("emf2svg-conv -i " + (folder / "Amplifier.emf") + " -o " +
-                                   (folder / "Amplifier.svg"));
-    EXPECT_EQ(svg.status, 0) << svg.output;
-    EXPECT_NE(ReadWholeFile(folder / "Amplifier.svg").find("TL071"), std::string::npos);
+    MessageRecorder messages;
+    CComponentLibrary library;
+    ASSERT_TRUE(library.Load(std::string(ORV_BUILD_DIR) + "/components.lib"));
+    ASSERT_EQ(ValidateLibraryDrawings(library), 0);
+    CDiagram diagram{&library};
+    ASSERT_TRUE(LoadDocumentFile(diagram, demo));
+    ASSERT_EQ(diagram.pages.size(), 2u);
+    int number = 0;
+    for (const CPage* page : diagram.pages) {
+        std::string picture =
+            ExpectEmf2SvgShowsTheTexts(folder / (MetafileName(*page, ++number) + ".emf"), *page);
+        EXPECT_NE(picture.find(number == 1 ? "U1 TL071" : "Preamplifier"), std::string::npos);
+    }
 }
 
 } // namespace

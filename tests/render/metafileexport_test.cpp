@@ -1,3 +1,4 @@
+#include "emfreadercheck.h"
 #include "exporttesthelpers.h"
 
 #include "model/diagram.h"
@@ -57,25 +58,25 @@ TEST_F(MetafileExportTest, EmptyDefaultPage) {
          R"d(<Page width=0 height=0 name="Page 1">)d", "</Page>", "</Document>"});
     ASSERT_TRUE(ExportMetafile(*diagram.pages.front(), folder / "page.emf"));
     std::string file = ReadWholeFile(folder / "page.emf");
-    ASSERT_EQ(file.size(), 132u + 52 + 12 + 12 + 12 + 24 + 20);
-    EXPECT_EQ(RecordTypes(file), (std::vector<uint32_t>{1, 82, 37, 18, 37, 43, 14}));
+    ASSERT_EQ(file.size(), 132u + 104 + 12 + 12 + 12 + 12 + 24 + 20);
+    EXPECT_EQ(RecordTypes(file), (std::vector<uint32_t>{1, 82, 37, 18, 37, 37, 43, 14}));
     EXPECT_EQ(Read32(file, 8 + 8), 2100u); // bounds
     EXPECT_EQ(Read32(file, 8 + 12), 2970u);
     EXPECT_EQ(Read32(file, 24 + 8), 56700u); // frame
     EXPECT_EQ(Read32(file, 24 + 12), 80191u);
     EXPECT_EQ(Read32(file, 48), file.size());
-    EXPECT_EQ(Read32(file, 52), 7u);
+    EXPECT_EQ(Read32(file, 52), 8u);
     EXPECT_EQ(Read32(file, 132 + 12), static_cast<uint32_t>(-12)); // font size 0 drawn as 12
-    EXPECT_EQ(file.substr(132 + 52 + 36), std::string("\x2B\0\0\0\x18\0\0\0\0\0\0\0\0\0\0\0"
-                                                      "\x34\x08\0\0\x9A\x0B\0\0"
-                                                      "\x0E\0\0\0\x14\0\0\0\0\0\0\0\x10\0\0\0"
-                                                      "\x14\0\0\0",
-                                                      44));
+    // The black pen is chosen before the white page is outlined.
+    EXPECT_EQ(file.substr(132 + 104 + 36), std::string("\x25\0\0\0\x0C\0\0\0\x07\0\0\x80"
+                                                       "\x2B\0\0\0\x18\0\0\0\0\0\0\0\0\0\0\0"
+                                                       "\x34\x08\0\0\x9A\x0B\0\0"
+                                                       "\x0E\0\0\0\x14\0\0\0\0\0\0\0\x10\0\0\0"
+                                                       "\x14\0\0\0",
+                                                       56));
     CommandResult print = RunCommand("printemf " + (folder / "page.emf"));
     EXPECT_EQ(print.status, 0) << print.output;
-    CommandResult svg =
-        RunCommand("emf2svg-conv -i " + (folder / "page.emf") + " -o " + (folder / "page.svg"));
-    EXPECT_EQ(svg.status, 0) << svg.output;
+    ExpectEmf2SvgShowsTheTexts(folder / "page.emf", *diagram.pages.front());
 }
 
 TEST_F(MetafileExportTest, EveryPageToItsOwnFile) {
@@ -89,6 +90,10 @@ TEST_F(MetafileExportTest, EveryPageToItsOwnFile) {
               (std::vector<std::string>{"A_B.emf", "Page_1.emf", "in.xml", "x_y_z.emf"}));
     EXPECT_EQ(Read32(ReadWholeFile(folder / "A_B.emf"), 16), 300u);
     EXPECT_TRUE(messages.Messages().empty());
+    int number = 0;
+    for (const CPage* page : diagram.pages) {
+        ExpectEmf2SvgShowsTheTexts(folder / (MetafileName(*page, ++number) + ".emf"), *page);
+    }
 
     // A missing folder stops at the first page, naming its file.
     EXPECT_FALSE(ExportMetafiles(diagram, folder / "missing/"));
@@ -134,9 +139,7 @@ TEST_F(MetafileExportTest, PageWithEverythingPassesRealReaders) {
         "</Component>",
         "</Components>",
         "<Vertices>"};
-    // The wiring comes last in the file. (emf2svg-conv refuses a text record that lies within
-    // some 1,300 bytes of the end of the file, whatever the record holds: a fault of its own
-    // bounds check, so the page carries a realistic amount of wiring after its texts.)
+    // The wiring comes last in the file.
     for (int i = 1; i <= 60; ++i) {
         lines.push_back("<Vertice pos=\"(" + std::to_string(-10 * i) +
                         ",20)\" id=" + std::to_string(i) + "/>");
@@ -148,7 +151,24 @@ TEST_F(MetafileExportTest, PageWithEverythingPassesRealReaders) {
         lines.push_back("<Connection id1=" + std::to_string(i) + " id2=" + std::to_string(i + 1) +
                         "/>");
     }
-    lines.insert(lines.end(), {"</Connections>", "</Page>", "</Document>"});
+    // A sparse page whose last drawing is a text, holding characters beyond ASCII, an empty
+    // inner text and an empty title.
+    lines.insert(lines.end(),
+                 {"</Connections>", "</Page>", R"d(<Page width=600 height=400 name="Sparse">)d",
+                  "<Components>",
+                  R"d(<Component type="Logo" pos="(0,0,40,20)" orientation=0 innerText="" )d"
+                  R"d(outerText="" title_align=center title_side=top revertTitle=false )d"
+                  R"d(revertInner=false NoTitle=false in_h_align=center in_v_align=center>)d",
+                  "<ConnectionPoints>", "</ConnectionPoints>", "</Component>",
+                  R"d(<Component type="Drawn" pos="(100,0,160,40)" orientation=0 innerText="" )d"
+                  "outerText=\"2200\xB5"
+                  "F 50\xB0"
+                  "C 5\x80 \x93"
+                  "a\\b\x94 & <x>\" "
+                  R"d(title_align=left title_side=bottom revertTitle=false revertInner=false )d"
+                  R"d(NoTitle=false in_h_align=center in_v_align=center>)d",
+                  "<ConnectionPoints>", "</ConnectionPoints>", "</Component>", "</Components>",
+                  "</Page>", "</Document>"});
     Load(lines);
     ASSERT_TRUE(ExportMetafiles(diagram, folder / ""));
     std::string path = folder / "P.emf";
@@ -165,11 +185,15 @@ TEST_F(MetafileExportTest, PageWithEverythingPassesRealReaders) {
 
     CommandResult print = RunCommand("printemf " + path);
     EXPECT_EQ(print.status, 0) << print.output;
-    CommandResult svg = RunCommand("emf2svg-conv -i " + path + " -o " + (folder / "P.svg"));
-    EXPECT_EQ(svg.status, 0) << svg.output;
-    std::string drawing = ReadWholeFile(folder / "P.svg");
-    EXPECT_NE(drawing.find("U1"), std::string::npos);
-    EXPECT_NE(drawing.find("<image"), std::string::npos);
+    std::string picture = ExpectEmf2SvgShowsTheTexts(path, *diagram.pages.front());
+    EXPECT_NE(picture.find("<image"), std::string::npos);
+    ASSERT_EQ(diagram.pages.size(), 2u);
+    ASSERT_EQ(diagram.pages.back()->components.size(), 2u);
+    EXPECT_EQ(diagram.pages.back()->components.back()->outerText, "2200\xB5"
+                                                                  "F 50\xB0"
+                                                                  "C 5\x80 \x93"
+                                                                  "a\\b\x94 & <x>");
+    ExpectEmf2SvgShowsTheTexts(folder / "Sparse.emf", *diagram.pages.back());
 }
 
 TEST(ExportName, CutsTheTitleBeforeItsFirstSeparatorAndLastDot) {
