@@ -7,6 +7,8 @@
 #include "app/orvdoc.h"
 #include "app/orvview.h"
 #include "app/textcodec.h"
+#include "app/viewcomfort.h"
+#include "editor/findinglist.h"
 #include "editor/orvctrl.h"
 #include "model/messages.h"
 #include "persist/componentlibrary.h"
@@ -60,6 +62,7 @@ MainWindow::MainWindow(CComponentLibrary& typeLibrary)
     CreateToolBars();
     CreateStatusBar();
     CreateMenus();
+    comfort = std::make_unique<ViewComfort>(*this, *viewMenu, library, images, *typeCombo);
     LoadSettings();
     ShowMenusForState();
     UpdateTitles();
@@ -314,6 +317,7 @@ void MainWindow::FillTypeBox() {
     }
     typeCombo->setCurrentIndex(typeCombo->count() > 0 ? 0 : -1);
     OnTypeSelChange(typeCombo->currentIndex());
+    comfort->LibraryChanged();
 }
 
 void MainWindow::OnTypeSelChange(int index) {
@@ -362,6 +366,18 @@ void MainWindow::ShowUserMessage(const std::string& text) {
     } else {
         ::ShowMessage(text);
     }
+}
+
+EditorViewOptions MainWindow::ViewOptions() const {
+    return comfort != nullptr ? comfort->Options() : EditorViewOptions{};
+}
+
+void MainWindow::ShowFindings(COrvDoc& document, std::vector<ListedFinding> findings) {
+    comfort->ShowFindings(document, std::move(findings));
+}
+
+CComponentType* MainWindow::LibraryType(int index, const std::string& name) {
+    return comfort->LibraryType(index, name);
 }
 
 void MainWindow::CommandStatesChanged() {

@@ -22,6 +22,7 @@ class QLabel;
 class QMdiArea;
 class QMenu;
 class QToolBar;
+class ViewComfort;
 
 // A document window of the MDI area: one view. Closing the last view of a document with
 // unsaved changes asks first.
@@ -88,6 +89,10 @@ class MainWindow : public QMainWindow, public EditorServices {
     TypeImageCache& Images() override { return images; }
     void CommandStatesChanged() override;
     void ShowUserMessage(const std::string& text) override;
+    EditorViewOptions ViewOptions() const override;
+    void ShowFindings(COrvDoc& document, std::vector<ListedFinding> findings) override;
+    CComponentType* LibraryType(int index, const std::string& name) override;
+    ViewComfort& Comfort() const { return *comfort; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -145,4 +150,5 @@ class MainWindow : public QMainWindow, public EditorServices {
     std::vector<QAction*> recentActions;
     QStringList recentFiles;
     bool menusForDocument = false;
+    std::unique_ptr<ViewComfort> comfort;
 };

@@ -1,27 +1,38 @@
 #include "app/orvview.h"
 
 #include "app/commandtable.h"
+#include "app/editorservices.h"
+#include "app/editscrollbars.h"
 #include "app/editwidget.h"
 #include "app/orvdoc.h"
 #include "app/textcodec.h"
+#include "editor/findinglist.h"
+#include "model/diagram.h"
 #include "model/messages.h"
 #include "model/page.h"
 #include "model/pagecheck.h"
 
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTabBar>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
-COrvView::COrvView(COrvDoc& doc, EditorServices& services, QWidget* parent)
+COrvView::COrvView(COrvDoc& doc, EditorServices& editorServices, QWidget* parent)
     : QWidget(parent), document(doc), pageTabs(new QTabBar(this)),
-      editor(new EditWidget(services, this)) {
-    auto* layout = new QVBoxLayout(this);
+      editor(new EditWidget(editorServices, this)), scrollBars(new EditScrollBars(*editor, this)),
+      services(editorServices), viewports(!doc.path.isEmpty()) {
+    auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(pageTabs);
-    layout->addWidget(editor, 1);
+    layout->addWidget(pageTabs, 0, 0, 1, 2);
+    layout->addWidget(editor, 1, 0);
+    layout->addWidget(scrollBars->Vertical(), 1, 1);
+    layout->addWidget(scrollBars->Horizontal(), 2, 0);
+    layout->setRowStretch(1, 1);
+    layout->setColumnStretch(0, 1);
+    editor->onViewChanged = [this]() { scrollBars->Sync(); };
     pageTabs->setExpanding(false);
     pageTabs->setDrawBase(true);
     pageTabs->hide();
@@ -60,12 +71,17 @@ void COrvView::OnUpdate() {
         pageTabs->show();
     }
     rebuildingTabs = false;
+    viewports.ForgetUnless([&diagram](const CPage* page) {
+        auto held = [page](const CPage* each) { return each == page; };
+        return std::any_of(diagram.pages.begin(), diagram.pages.end(), held) ||
+               std::any_of(diagram.deletedPages.begin(), diagram.deletedPages.end(), held);
+    });
     if (diagram.pages.empty()) {
         ctrl.AttachPage(nullptr);
         return;
     }
     // The page's size may have changed: attaching it again refreshes the page rectangle.
-    ctrl.AttachPage(selected < 0 ? diagram.GetPageAt(0) : ctrl.page);
+    viewports.Attach(ctrl, selected < 0 ? diagram.GetPageAt(0) : ctrl.page);
     ctrl.RecreateFont();
     editor->Repaint();
 }
@@ -74,7 +90,25 @@ void COrvView::OnTabChosen(int index) {
     if (rebuildingTabs || index < 0) {
         return;
     }
-    editor->Ctrl().AttachPage(document.diagram.GetPageAt(index));
+    viewports.Attach(editor->Ctrl(), document.diagram.GetPageAt(index));
+}
+
+bool COrvView::RevealObject(CPage* page, const PageObjectRef& target) {
+    const auto& pages = document.diagram.pages;
+    auto found = std::find(pages.begin(), pages.end(), page);
+    if (found == pages.end() || !PageHolds(*page, target)) {
+        return false;
+    }
+    if (editor->Ctrl().page != page) {
+        // Choosing the tab attaches the page; with one page there is no tab to choose.
+        int index = static_cast<int>(std::distance(pages.begin(), found));
+        if (pageTabs->count() > index && pageTabs->currentIndex() != index) {
+            pageTabs->setCurrentIndex(index);
+        } else {
+            viewports.Attach(editor->Ctrl(), page);
+        }
+    }
+    return editor->Ctrl().RevealObject(target);
 }
 
 void COrvView::Undo() {
@@ -102,7 +136,7 @@ void COrvView::UndoPageDelete() {
     if (restored == nullptr) {
         return;
     }
-    ctrl.AttachPage(restored);
+    viewports.Attach(ctrl, restored);
     OnUpdate();
 }
 
@@ -112,9 +146,10 @@ void COrvView::CheckPage() {
         return;
     }
     CheckCounters counters;
-    ctrl.page->Check(counters);
+    std::vector<ListedFinding> findings = CheckAndList(document.diagram, ctrl.page, counters);
     // The findings are selected: show them at once, before the report.
     editor->Repaint();
+    services.ShowFindings(document, std::move(findings));
     ShowMessage(FormatCheckReport(counters));
 }
 
@@ -124,10 +159,9 @@ void COrvView::CheckDocument() {
         return;
     }
     CheckCounters counters;
-    for (CPage* page : document.diagram.pages) {
-        page->Check(counters);
-    }
+    std::vector<ListedFinding> findings = CheckAndList(document.diagram, nullptr, counters);
     editor->Repaint();
+    services.ShowFindings(document, std::move(findings));
     ShowMessage(FormatCheckReport(counters));
 }
 

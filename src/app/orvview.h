@@ -1,8 +1,13 @@
 #pragma once
 
+#include "editor/navigation.h"
+#include "editor/pageviewports.h"
+
 #include <QWidget>
 
+class CPage;
 class COrvDoc;
+class EditScrollBars;
 class EditWidget;
 class EditorServices;
 class QTabBar;
@@ -28,6 +33,10 @@ class COrvView : public QWidget {
     bool OnCommand(int id);
     bool IsCommandEnabled(int id) const;
     bool IsCommandChecked(int id) const;
+    // Shows page (its tab chosen), then selects target alone on it and centres it. False,
+    // changing nothing, when page is not a page of the document or target is not on it.
+    bool RevealObject(CPage* page, const PageObjectRef& target);
+    EditScrollBars& ScrollBars() { return *scrollBars; }
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -43,5 +52,8 @@ class COrvView : public QWidget {
     COrvDoc& document;
     QTabBar* pageTabs;
     EditWidget* editor;
+    EditScrollBars* scrollBars;
+    EditorServices& services;
+    PageViewports viewports;
     bool rebuildingTabs = false;
 };
