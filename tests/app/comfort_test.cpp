@@ -57,6 +57,7 @@ class ComfortTest : public QObject {
     void cleanup();
 
     void fitCommandsPutTheBoxInsideTheWindow();
+    void aDocumentReadFromAFileStartsFitted();
     void wheelScrollsAndCtrlWheelZoomsAboutTheMouse();
     void scrollBarsFollowAPanAndMoveTheView();
     void aDragFromAFreePinDrawsAConnectedWire();
@@ -118,6 +119,19 @@ void ComfortTest::fitCommandsPutTheBoxInsideTheWindow() {
     window->Comfort().FitPageAction()->trigger();
     QVERIFY(Inside(Ctrl().pageRect));
     QVERIFY(!Inside(drawing));
+}
+
+void ComfortTest::aDocumentReadFromAFileStartsFitted() {
+    window->resize(1280, 860);
+    QVERIFY(window->OpenDocument(ORV_SOURCE_DIR "/examples/demo.xml") != nullptr);
+    QCoreApplication::processEvents();
+    CRect drawing;
+    QVERIFY(DrawingBounds(Page(), drawing));
+    QVERIFY(Inside(drawing));
+    CRect shown = Ctrl().PageRectToClient(drawing);
+    // Fitted: the drawing's box touches the margins along one axis.
+    QVERIFY(shown.Width() >= Editor().width() - 2 * kFitMarginPixels - 2 ||
+            shown.Height() >= Editor().height() - 2 * kFitMarginPixels - 2);
 }
 
 void ComfortTest::wheelScrollsAndCtrlWheelZoomsAboutTheMouse() {
