@@ -93,11 +93,11 @@ void COrvView::OnTabChosen(int index) {
     viewports.Attach(editor->Ctrl(), document.diagram.GetPageAt(index));
 }
 
-bool COrvView::RevealObject(CPage* page, const PageObjectRef& target) {
+void COrvView::RevealObject(CPage* page, const PageObjectRef& target) {
     const auto& pages = document.diagram.pages;
     auto found = std::find(pages.begin(), pages.end(), page);
     if (found == pages.end() || !PageHolds(*page, target)) {
-        return false;
+        return;
     }
     if (editor->Ctrl().page != page) {
         // Choosing the tab attaches the page; with one page there is no tab to choose.
@@ -108,7 +108,8 @@ bool COrvView::RevealObject(CPage* page, const PageObjectRef& target) {
             viewports.Attach(editor->Ctrl(), page);
         }
     }
-    return editor->Ctrl().RevealObject(target);
+    editor->Ctrl().RevealObject(target);
+    editor->setFocus();
 }
 
 void COrvView::Undo() {

@@ -33,9 +33,9 @@ class COrvView : public QWidget {
     bool OnCommand(int id);
     bool IsCommandEnabled(int id) const;
     bool IsCommandChecked(int id) const;
-    // Shows page (its tab chosen), then selects target alone on it and centres it. False,
-    // changing nothing, when page is not a page of the document or target is not on it.
-    bool RevealObject(CPage* page, const PageObjectRef& target);
+    // Shows page (its tab chosen), then selects target alone on it and centres it. Changes
+    // nothing when page is not a page of the document or target is not on it.
+    void RevealObject(CPage* page, const PageObjectRef& target);
     EditScrollBars& ScrollBars() { return *scrollBars; }
 
   protected:

@@ -205,9 +205,10 @@ void ViewComfort::RevealFinding(COrvDoc& document, const ListedFinding& finding)
         window.MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(view->parentWidget()));
     }
     PageObjectRef target = ResolveFinding(document.diagram, finding);
-    if (target.IsEmpty() || !view->RevealObject(finding.page, target)) {
+    if (IsEmpty(target)) {
         window.ShowUserMessage(kGoneFinding);
         return;
     }
+    view->RevealObject(finding.page, target);
     window.CommandStatesChanged();
 }

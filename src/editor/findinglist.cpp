@@ -63,8 +63,8 @@ PageObjectRef ResolveFinding(const CDiagram& diagram, const ListedFinding& liste
         if (target.component == nullptr) {
             return none;
         }
-        target.pin = FindIn(target.component->pins, finding.pin);
-        if (target.pin == nullptr) {
+        target.point = FindIn(target.component->pins, finding.pin);
+        if (target.point == nullptr) {
             return none;
         }
         // An unconnected pin is shown on its own; a text error shows its component too.
@@ -74,8 +74,8 @@ PageObjectRef ResolveFinding(const CDiagram& diagram, const ListedFinding& liste
     }
     if (finding.vertex != nullptr) {
         // A free vertex, or a pin the check found as a point.
-        target.vertex = FindIn(page->vertices, finding.vertex);
-        if (target.vertex == nullptr) {
+        target.point = FindIn(page->vertices, finding.vertex);
+        if (target.point == nullptr) {
             return none;
         }
     }

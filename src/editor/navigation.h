@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/pageobject.h"
 #include "model/geometry.h"
 
 #include <vector>
@@ -53,18 +54,9 @@ struct GridDots {
     std::vector<int> ys;
 };
 
-// An object of a page to show: a component, a pin (with its component when both are meant), a
-// free vertex or a connection. Null members do not apply.
-struct PageObjectRef {
-    CComponent* component = nullptr;
-    CConnectionPoint* pin = nullptr;
-    CVertex* vertex = nullptr;
-    CConnection* connection = nullptr;
-
-    bool IsEmpty() const {
-        return component == nullptr && pin == nullptr && vertex == nullptr && connection == nullptr;
-    }
-};
+inline bool IsEmpty(const PageObjectRef& target) {
+    return target.component == nullptr && target.point == nullptr && target.connection == nullptr;
+}
 
 struct ViewportState {
     double centreX = 0;

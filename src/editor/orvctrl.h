@@ -123,9 +123,9 @@ class COrvCtrl {
     // closer than kMinGridPixels.
     GridDots BuildGridDots() const;
     // Selects target alone (on the page shown), makes it the current object and centres it,
-    // zooming out when it does not fit the window. False, changing nothing, when target is
-    // empty or a gesture holds the page.
-    bool RevealObject(const PageObjectRef& target);
+    // zooming out when it does not fit the window. Changes nothing when target is empty or not
+    // on the page shown (PageHolds).
+    void RevealObject(const PageObjectRef& target);
     ViewportState GetViewport() const { return {centreX, centreY, scale}; }
     void SetViewport(const ViewportState& viewport);
     // A component of type centred on the client point, selected, as a double click on empty

@@ -57,11 +57,8 @@ bool ObjectBounds(const PageObjectRef& target, CRect& box) {
     if (target.component != nullptr) {
         IncludeRect(box, found, target.component->pos);
     }
-    if (target.pin != nullptr) {
-        Include(box, found, target.pin->GetAbsPos());
-    }
-    if (target.vertex != nullptr) {
-        Include(box, found, target.vertex->GetAbsPos());
+    if (target.point != nullptr) {
+        Include(box, found, target.point->GetAbsPos());
     }
     if (target.connection != nullptr) {
         Include(box, found, target.connection->id1->GetAbsPos());
@@ -78,24 +75,21 @@ bool PageHolds(const CPage& page, const PageObjectRef& target) {
     if (target.component != nullptr && !holdsComponent(target.component)) {
         return false;
     }
-    if (target.pin != nullptr) {
-        const CComponent* owner = target.pin->component;
-        // The owner is looked up before it is followed: a pin of a deleted component is gone.
-        bool held = false;
+    if (target.point != nullptr) {
+        // A pin is looked for among the pins of the page's components, a free vertex among its
+        // vertices, before anything of it is followed: a point of a deleted object is gone.
+        bool held = std::find(page.vertices.begin(), page.vertices.end(), target.point) !=
+                    page.vertices.end();
         for (const CComponent* component : page.components) {
-            if (std::find(component->pins.begin(), component->pins.end(), target.pin) !=
-                component->pins.end()) {
-                held = component == owner;
+            if (held) {
                 break;
             }
+            held = std::find(component->pins.begin(), component->pins.end(), target.point) !=
+                   component->pins.end();
         }
         if (!held) {
             return false;
         }
-    }
-    if (target.vertex != nullptr && std::find(page.vertices.begin(), page.vertices.end(),
-                                              target.vertex) == page.vertices.end()) {
-        return false;
     }
     if (target.connection != nullptr && std::find(page.connections.begin(), page.connections.end(),
                                                   target.connection) == page.connections.end()) {
@@ -284,9 +278,9 @@ GridDots COrvCtrl::BuildGridDots() const {
     return dots;
 }
 
-bool COrvCtrl::RevealObject(const PageObjectRef& target) {
-    if (page == nullptr || target.IsEmpty() || !PageHolds(*page, target)) {
-        return false;
+void COrvCtrl::RevealObject(const PageObjectRef& target) {
+    if (page == nullptr || IsEmpty(target) || !PageHolds(*page, target)) {
+        return;
     }
     if (mode != MODE_IDLE) {
         EndMouseAction();
@@ -297,13 +291,9 @@ bool COrvCtrl::RevealObject(const PageObjectRef& target) {
         target.component->selected = 1;
         hitComponent = target.component;
     }
-    if (target.pin != nullptr) {
-        target.pin->selected = 1;
-        hitPoint = target.pin;
-    }
-    if (target.vertex != nullptr) {
-        target.vertex->selected = 1;
-        hitPoint = target.vertex;
+    if (target.point != nullptr) {
+        target.point->selected = 1;
+        hitPoint = target.point;
     }
     if (target.connection != nullptr) {
         target.connection->selected = 1;
@@ -318,10 +308,9 @@ bool COrvCtrl::RevealObject(const PageObjectRef& target) {
                 shown.Height() <= clientRect.bottom - 2 * kFitMarginPixels;
     if (!fits) {
         FitRect(box);
-        return true;
+        return;
     }
     centreX = (static_cast<double>(box.left) + box.right) / 2;
     centreY = (static_cast<double>(box.top) + box.bottom) / 2;
     host.Repaint();
-    return true;
 }

@@ -3,10 +3,13 @@
 #include "editor/orvctrl.h"
 
 void PageViewports::Attach(COrvCtrl& ctrl, CPage* page) {
-    if (ctrl.page != nullptr) {
-        saved[ctrl.page] = ctrl.GetViewport();
+    // The control may already show page (a command attached it): the view it has is still that
+    // of the page shown before.
+    if (shownPage != nullptr && shownPage != page) {
+        saved[shownPage] = ctrl.GetViewport();
     }
-    bool changed = page != ctrl.page;
+    bool changed = page != shownPage;
+    shownPage = page;
     bool fitNew = fitNextNewPage;
     ctrl.AttachPage(page);
     if (page == nullptr) {

@@ -21,9 +21,14 @@ class PageViewports {
     template <class Keep>
     void ForgetUnless(Keep keep) {
         std::erase_if(saved, [&keep](const auto& entry) { return !keep(entry.first); });
+        if (shownPage != nullptr && !keep(shownPage)) {
+            shownPage = nullptr;
+        }
     }
 
   private:
     std::unordered_map<const CPage*, ViewportState> saved;
+    // The page this window showed last; only compared, never followed.
+    const CPage* shownPage = nullptr;
     bool fitNextNewPage;
 };

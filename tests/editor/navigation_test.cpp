@@ -149,8 +149,8 @@ TEST_F(Navigation, RevealSelectsTheObjectAloneAndCentresIt) {
     CComponent* far = AddComponent("Resistor", {2000, 1000, 0, 0});
     near->selected = 1;
     PageObjectRef target;
-    target.pin = far->pins.back();
-    ASSERT_TRUE(ctrl.RevealObject(target));
+    target.point = far->pins.back();
+    ctrl.RevealObject(target);
     EXPECT_FALSE(near->selected);
     EXPECT_TRUE(far->pins.back()->selected);
     EXPECT_FALSE(far->selected);
@@ -162,15 +162,16 @@ TEST_F(Navigation, RevealSelectsTheObjectAloneAndCentresIt) {
     CComponent* huge = AddComponent("R", {-3000, -100, 3000, 100});
     target = {};
     target.component = huge;
-    ASSERT_TRUE(ctrl.RevealObject(target));
+    ctrl.RevealObject(target);
+    EXPECT_TRUE(huge->selected);
     ExpectInsideWindow(ctrl, huge->pos);
 
     // An object of another page changes nothing.
     CPage* other = diagram.AddPage();
     CVertex* elsewhere = other->AddVertex({0, 0});
     target = {};
-    target.vertex = elsewhere;
-    EXPECT_FALSE(ctrl.RevealObject(target));
+    target.point = elsewhere;
+    ctrl.RevealObject(target);
     EXPECT_TRUE(huge->selected);
 }
 
@@ -191,16 +192,16 @@ TEST_F(Navigation, ChoosingAFindingFindsItsObjectsWhileTheyLast) {
     EXPECT_EQ(pin->line,
               "page 1: unconnected pin: component Resistor \"\" pin \"\" \"\" at (0,10)");
     PageObjectRef target = ResolveFinding(diagram, *pin);
-    EXPECT_EQ(target.pin, resistor->pins.front());
+    EXPECT_EQ(target.point, resistor->pins.front());
     EXPECT_EQ(target.component, nullptr);
-    ASSERT_TRUE(ctrl.RevealObject(target));
+    ctrl.RevealObject(target);
     EXPECT_TRUE(resistor->pins.front()->selected);
 
     // Once the component is deleted, the finding names nothing.
     page->ClearSelection();
     resistor->selected = 1;
     page->DeleteSelection();
-    EXPECT_TRUE(ResolveFinding(diagram, *pin).IsEmpty());
+    EXPECT_TRUE(IsEmpty(ResolveFinding(diagram, *pin)));
 }
 
 TEST_F(Navigation, ADroppedSymbolLandsAtTheDropPointAsOneStepSelected) {
@@ -240,6 +241,16 @@ TEST_F(Navigation, APageShownAgainKeepsItsViewAndANewOneStartsFitted) {
     viewports.Attach(ctrl, page);
     EXPECT_EQ(ctrl.scale, 2.0);
     EXPECT_EQ(ctrl.centreX, 10);
+
+    // Add page shows its new page itself before the window attaches it: the page left keeps
+    // its view and the new one starts fitted all the same.
+    ctrl.OnAddPage();
+    CPage* added = ctrl.page;
+    viewports.Attach(ctrl, added);
+    EXPECT_NEAR(ctrl.PageRectToClient(added->GetPageRect()).Height(), 600 - 2 * kFitMarginPixels,
+                2);
+    viewports.Attach(ctrl, page);
+    EXPECT_EQ(ctrl.scale, 2.0);
 }
 
 TEST(LibraryFilter, MatchesSubstringsWhateverTheirCase) {
