@@ -103,7 +103,12 @@ Scene& TheScene() {
     return scene;
 }
 
-void Paint(benchmark::State& state, bool zoomedOut) {
+// The zooms painted: the default one, fully zoomed out over every component, and the nearest
+// zoom step at which the grid's dots show.
+enum class Zoom { DEFAULT, OUT, GRID };
+
+void Paint(benchmark::State& state, Zoom zoom, bool smooth) {
+    bool zoomedOut = zoom == Zoom::OUT;
     Scene& scene = TheScene();
     COrvCtrl& ctrl = scene.widget->Ctrl();
     ctrl.MeasureClient();
@@ -118,12 +123,18 @@ void Paint(benchmark::State& state, bool zoomedOut) {
             ctrl.scale *= 0.75;
         }
     }
+    if (zoom == Zoom::GRID) {
+        ctrl.scale = 1.5;
+    }
+    EditorViewOptions options;
+    options.grid = smooth;
+    options.smoothDrawing = smooth;
     ctrl.RecreateFont();
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     for (auto _ : state) {
         QPainter painter(&image);
-        PaintEditor(painter, ctrl, scene.widget->DisplayQFont(), scene.services.images,
-                    scene.style);
+        PaintEditor(painter, ctrl, scene.widget->DisplayQFont(), scene.services.images, scene.style,
+                    std::nullopt, options);
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
     }
@@ -131,20 +142,44 @@ void Paint(benchmark::State& state, bool zoomedOut) {
     // ORV_PAINT_DUMP names a folder to keep the last picture in, to compare two builds' paints.
     QString dump = qEnvironmentVariable("ORV_PAINT_DUMP");
     if (!dump.isEmpty()) {
-        image.save(dump + (zoomedOut ? "/zoomed-out.png" : "/default-zoom.png"));
+        const char* name = zoom == Zoom::OUT    ? "zoomed-out"
+                           : zoom == Zoom::GRID ? "grid"
+                                                : "default-zoom";
+        image.save(dump + "/" + name + (smooth ? "-smooth" : "") + ".png");
     }
 }
 
+// Plain: no grid, no smoothing; smooth: the grid and smoothing on, as the editor starts.
 void BM_PaintDefaultZoom(benchmark::State& state) {
-    Paint(state, false);
+    Paint(state, Zoom::DEFAULT, false);
+}
+
+void BM_PaintDefaultZoomSmooth(benchmark::State& state) {
+    Paint(state, Zoom::DEFAULT, true);
 }
 
 void BM_PaintZoomedOut(benchmark::State& state) {
-    Paint(state, true);
+    Paint(state, Zoom::OUT, false);
+}
+
+void BM_PaintZoomedOutSmooth(benchmark::State& state) {
+    Paint(state, Zoom::OUT, true);
+}
+
+void BM_PaintGridZoom(benchmark::State& state) {
+    Paint(state, Zoom::GRID, false);
+}
+
+void BM_PaintGridZoomSmooth(benchmark::State& state) {
+    Paint(state, Zoom::GRID, true);
 }
 
 BENCHMARK(BM_PaintDefaultZoom)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_PaintDefaultZoomSmooth)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_PaintZoomedOut)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_PaintZoomedOutSmooth)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_PaintGridZoom)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_PaintGridZoomSmooth)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -67,9 +68,27 @@ void PaintSelectionMarks(QPainter& painter, const SelectionMarks& marks,
     }
 }
 
+void PaintGridDots(QPainter& painter, const GridDots& dots) {
+    if (dots.xs.empty() || dots.ys.empty()) {
+        return;
+    }
+    std::vector<QPoint> points;
+    points.reserve(dots.xs.size() * dots.ys.size());
+    for (int y : dots.ys) {
+        for (int x : dots.xs) {
+            points.emplace_back(x, y);
+        }
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(ToQColor(kGridDotColour), 0));
+    painter.drawPoints(points.data(), static_cast<int>(points.size()));
+    painter.restore();
+}
+
 void PaintEditor(QPainter& painter, COrvCtrl& ctrl, const QFont& displayFont,
                  TypeImageCache& images, const SelectionStyle& style,
-                 const std::optional<RubberBand>& band) {
+                 const std::optional<RubberBand>& band, const EditorViewOptions& options) {
     BackgroundPaint background = ctrl.EraseBackground();
     const CRect& page = background.page;
     painter.fillRect(page.left, page.top, page.Width(), page.Height(), Qt::white);
@@ -80,14 +99,26 @@ void PaintEditor(QPainter& painter, COrvCtrl& ctrl, const QFont& displayFont,
     if (ctrl.page != nullptr) {
         painter.save();
         painter.setClipRect(0, 0, ctrl.clientRect.right, ctrl.clientRect.bottom);
+        if (options.grid) {
+            PaintGridDots(painter, ctrl.BuildGridDots());
+        }
         painter.setFont(displayFont);
         painter.setPen(QPen(Qt::black, 0));
         painter.setBrush(Qt::black);
         {
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing, options.smoothDrawing);
+            painter.setRenderHint(QPainter::TextAntialiasing, options.smoothDrawing);
+            if (options.smoothDrawing) {
+                // Smoothed one-pixel lines on whole pixels would fall across two pixels: they
+                // are drawn through the pixels' middles instead, staying sharp where straight.
+                painter.translate(0.5, 0.5);
+            }
             CScreenDrawer drawer(ctrl, painter, images);
             VisibleArea visible = drawer.PageArea();
             RenderPage(*ctrl.page, drawer, &visible);
         }
+        painter.restore();
         PaintSelectionMarks(painter, ctrl.BuildSelectionMarks(), style);
         painter.restore();
     }

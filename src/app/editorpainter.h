@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/viewoptions.h"
+#include "editor/navigation.h"
 #include "editor/orvhost.h"
 
 #include <QBrush>
@@ -23,12 +25,18 @@ class SelectionStyle {
 // is empty or not installed.
 QFont MakeDisplayFont(const DisplayFont& font);
 
-// One whole paint of the editing control: erase (white page, grey surround), the page through
-// the screen drawer, then the selection marks, then the rubber band if one is shown. The widget
-// paints on itself with it, the benchmark into an image.
+// One whole paint of the editing control: erase (white page, grey surround), the grid when
+// asked for, the page through the screen drawer (smoothed when asked for), then the selection
+// marks, then the rubber band if one is shown. The widget paints on itself with it, the
+// benchmark into an image.
 void PaintEditor(QPainter& painter, COrvCtrl& ctrl, const QFont& displayFont,
                  TypeImageCache& images, const SelectionStyle& style,
-                 const std::optional<RubberBand>& band = std::nullopt);
+                 const std::optional<RubberBand>& band = std::nullopt,
+                 const EditorViewOptions& options = {});
+
+// The grid's dots, one pixel each, in kGridDotColour.
+void PaintGridDots(QPainter& painter, const GridDots& dots);
+inline constexpr RgbColour kGridDotColour{150, 150, 150};
 
 // The marks alone, in client pixels.
 void PaintSelectionMarks(QPainter& painter, const SelectionMarks& marks,

@@ -32,6 +32,7 @@ EditWidget::EditWidget(EditorServices& editorServices, QWidget* parent)
     // The paint covers every pixel, so Qt need not clear the widget first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(50, 50);
+    setAcceptDrops(true);
     ctrl.RecreateFont();
 }
 
@@ -44,6 +45,9 @@ void EditWidget::Repaint() {
         shownBand.reset(); // a repaint wipes the band off the screen
     }
     update();
+    if (onViewChanged) {
+        onViewChanged();
+    }
 }
 
 // While a button is held Qt sends every mouse event to the widget that took the press, which
@@ -193,13 +197,15 @@ bool EditWidget::ForwardKey(QKeyEvent& event) {
 
 void EditWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    PaintEditor(painter, ctrl, displayFont, services.Images(), selectionStyle, shownBand);
+    PaintEditor(painter, ctrl, displayFont, services.Images(), selectionStyle, shownBand,
+                services.ViewOptions());
 }
 
 void EditWidget::mousePressEvent(QMouseEvent* event) {
     NoteModifiers(event->modifiers());
     if (event->button() == Qt::LeftButton) {
         setFocus(Qt::MouseFocusReason);
+        ctrl.orthogonalWires = services.ViewOptions().orthogonalWires;
         ctrl.OnPress(ClientPoint(event));
     } else if (event->button() == Qt::RightButton) {
         ctrl.OnContextMenu(ClientPoint(event));

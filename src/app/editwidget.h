@@ -5,6 +5,7 @@
 #include "editor/orvhost.h"
 
 #include <QFont>
+#include <QMimeData>
 #include <QWidget>
 
 #include <functional>
@@ -25,6 +26,11 @@ class EditWidget : public QWidget, public COrvHost {
     const QFont& DisplayQFont() const { return displayFont; }
     // Called when the page list or the document's properties change through this control.
     std::function<void()> onUpdateAllViews;
+    // Called at every repaint the control asks for: the zoom, the centre or the page may have
+    // changed (the scroll bars follow).
+    std::function<void()> onViewChanged;
+    // The mime type of a symbol dragged from the library panel: "index name" of the type.
+    static constexpr const char* kTypeMimeType = "application/x-orv-component-type";
 
     // The host of the control.
     void ShowMessage(const std::string& text) override;
@@ -63,8 +69,16 @@ class EditWidget : public QWidget, public COrvHost {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
+    // The library type a drag carries; null for anything else.
+    CComponentType* DraggedType(const QMimeData* dragged) const;
+
     void NoteModifiers(Qt::KeyboardModifiers held) { modifiers = held; }
 
     EditorServices& services;

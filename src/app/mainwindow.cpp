@@ -9,6 +9,8 @@
 #include "app/orvdoc.h"
 #include "app/orvview.h"
 #include "app/textcodec.h"
+#include "app/viewcomfort.h"
+#include "editor/findinglist.h"
 #include "editor/orvctrl.h"
 #include "editor/textsearch.h"
 #include "model/messages.h"
@@ -64,6 +66,7 @@ MainWindow::MainWindow(CComponentLibrary& typeLibrary)
     CreateToolBars();
     CreateStatusBar();
     CreateMenus();
+    comfort = std::make_unique<ViewComfort>(*this, *viewMenu, library, images, *typeCombo);
     LoadSettings();
     ShowMenusForState();
     UpdateTitles();
@@ -342,6 +345,7 @@ void MainWindow::FillTypeBox() {
     }
     typeCombo->setCurrentIndex(typeCombo->count() > 0 ? 0 : -1);
     OnTypeSelChange(typeCombo->currentIndex());
+    comfort->LibraryChanged();
 }
 
 void MainWindow::OnTypeSelChange(int index) {
@@ -390,6 +394,18 @@ void MainWindow::ShowUserMessage(const std::string& text) {
     } else {
         ::ShowMessage(text);
     }
+}
+
+EditorViewOptions MainWindow::ViewOptions() const {
+    return comfort != nullptr ? comfort->Options() : EditorViewOptions{};
+}
+
+void MainWindow::ShowFindings(COrvDoc& document, std::vector<ListedFinding> findings) {
+    comfort->ShowFindings(document, std::move(findings));
+}
+
+CComponentType* MainWindow::LibraryType(int index, const std::string& name) {
+    return comfort->LibraryType(index, name);
 }
 
 void MainWindow::CommandStatesChanged() {

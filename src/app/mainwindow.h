@@ -25,6 +25,7 @@ class QLabel;
 class QMdiArea;
 class QMenu;
 class QToolBar;
+class ViewComfort;
 
 // A document window of the MDI area: one view. Closing the last view of a document with
 // unsaved changes asks first.
@@ -106,6 +107,10 @@ class MainWindow : public QMainWindow, public EditorServices {
     TypeImageCache& Images() override { return images; }
     void CommandStatesChanged() override;
     void ShowUserMessage(const std::string& text) override;
+    EditorViewOptions ViewOptions() const override;
+    void ShowFindings(COrvDoc& document, std::vector<ListedFinding> findings) override;
+    CComponentType* LibraryType(int index, const std::string& name) override;
+    ViewComfort& Comfort() const { return *comfort; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -175,4 +180,5 @@ class MainWindow : public QMainWindow, public EditorServices {
     FindDialog* findDialog = nullptr;
     std::unique_ptr<TextSearch> search;
     COrvDoc* searchedDocument = nullptr;
+    std::unique_ptr<ViewComfort> comfort;
 };

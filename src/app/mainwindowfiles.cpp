@@ -7,6 +7,7 @@
 #include "app/orvview.h"
 #include "app/pageprinter.h"
 #include "app/textcodec.h"
+#include "app/viewcomfort.h"
 #include "model/page.h"
 #include "persist/documentfile.h"
 #include "persist/pdfdocument.h"
@@ -68,6 +69,7 @@ COrvView* MainWindow::AddView(COrvDoc& document) {
     connect(view, &QObject::destroyed, this, [this, shown]() {
         // The last window of a document is gone: the document goes with it.
         if (shown->views.empty()) {
+            Comfort().DocumentClosed(*shown);
             auto found = std::find_if(documents.begin(), documents.end(),
                                       [shown](const auto& held) { return held.get() == shown; });
             if (found != documents.end()) {

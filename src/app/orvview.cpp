@@ -1,29 +1,39 @@
 #include "app/orvview.h"
 
 #include "app/commandtable.h"
+#include "app/editorservices.h"
+#include "app/editscrollbars.h"
 #include "app/editwidget.h"
 #include "app/orvdoc.h"
 #include "app/textcodec.h"
+#include "editor/findinglist.h"
 #include "editor/pageobject.h"
-#include "model/documentcheck.h"
+#include "model/diagram.h"
 #include "model/messages.h"
 #include "model/page.h"
 #include "model/pagecheck.h"
 
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTabBar>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
-COrvView::COrvView(COrvDoc& doc, EditorServices& services, QWidget* parent)
+COrvView::COrvView(COrvDoc& doc, EditorServices& editorServices, QWidget* parent)
     : QWidget(parent), document(doc), pageTabs(new QTabBar(this)),
-      editor(new EditWidget(services, this)) {
-    auto* layout = new QVBoxLayout(this);
+      editor(new EditWidget(editorServices, this)), scrollBars(new EditScrollBars(*editor, this)),
+      services(editorServices), viewports(!doc.path.isEmpty()) {
+    auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(pageTabs);
-    layout->addWidget(editor, 1);
+    layout->addWidget(pageTabs, 0, 0, 1, 2);
+    layout->addWidget(editor, 1, 0);
+    layout->addWidget(scrollBars->Vertical(), 1, 1);
+    layout->addWidget(scrollBars->Horizontal(), 2, 0);
+    layout->setRowStretch(1, 1);
+    layout->setColumnStretch(0, 1);
+    editor->onViewChanged = [this]() { scrollBars->Sync(); };
     pageTabs->setExpanding(false);
     pageTabs->setDrawBase(true);
     pageTabs->hide();
@@ -62,12 +72,17 @@ void COrvView::OnUpdate() {
         pageTabs->show();
     }
     rebuildingTabs = false;
+    viewports.ForgetUnless([&diagram](const CPage* page) {
+        auto held = [page](const CPage* each) { return each == page; };
+        return std::any_of(diagram.pages.begin(), diagram.pages.end(), held) ||
+               std::any_of(diagram.deletedPages.begin(), diagram.deletedPages.end(), held);
+    });
     if (diagram.pages.empty()) {
         ctrl.AttachPage(nullptr);
         return;
     }
     // The page's size may have changed: attaching it again refreshes the page rectangle.
-    ctrl.AttachPage(selected < 0 ? diagram.GetPageAt(0) : ctrl.page);
+    viewports.Attach(ctrl, selected < 0 ? diagram.GetPageAt(0) : ctrl.page);
     ctrl.RecreateFont();
     editor->Repaint();
 }
@@ -76,7 +91,26 @@ void COrvView::OnTabChosen(int index) {
     if (rebuildingTabs || index < 0) {
         return;
     }
-    editor->Ctrl().AttachPage(document.diagram.GetPageAt(index));
+    viewports.Attach(editor->Ctrl(), document.diagram.GetPageAt(index));
+}
+
+void COrvView::RevealObject(CPage* page, const PageObjectRef& target) {
+    const auto& pages = document.diagram.pages;
+    auto found = std::find(pages.begin(), pages.end(), page);
+    if (found == pages.end() || !PageHolds(*page, target)) {
+        return;
+    }
+    if (editor->Ctrl().page != page) {
+        // Choosing the tab attaches the page; with one page there is no tab to choose.
+        int index = static_cast<int>(std::distance(pages.begin(), found));
+        if (pageTabs->count() > index && pageTabs->currentIndex() != index) {
+            pageTabs->setCurrentIndex(index);
+        } else {
+            viewports.Attach(editor->Ctrl(), page);
+        }
+    }
+    editor->Ctrl().RevealObject(target);
+    editor->setFocus();
 }
 
 void COrvView::Undo() {
@@ -104,7 +138,7 @@ void COrvView::UndoPageDelete() {
     if (restored == nullptr) {
         return;
     }
-    ctrl.AttachPage(restored);
+    viewports.Attach(ctrl, restored);
     OnUpdate();
 }
 
@@ -114,9 +148,10 @@ void COrvView::CheckPage() {
         return;
     }
     CheckCounters counters;
-    ctrl.page->Check(counters);
+    std::vector<ListedFinding> findings = CheckAndList(document.diagram, ctrl.page, counters);
     // The findings are selected: show them at once, before the report.
     editor->Repaint();
+    services.ShowFindings(document, std::move(findings));
     ShowMessage(FormatCheckReport(counters));
 }
 
@@ -126,8 +161,9 @@ void COrvView::CheckDocument() {
         return;
     }
     CheckCounters counters;
-    CheckPages(document.diagram.pages, counters);
+    std::vector<ListedFinding> findings = CheckAndList(document.diagram, nullptr, counters);
     editor->Repaint();
+    services.ShowFindings(document, std::move(findings));
     ShowMessage(FormatCheckReport(counters));
 }
 
@@ -185,26 +221,6 @@ bool COrvView::IsCommandEnabled(int id) const {
     default:
         return true;
     }
-}
-
-void COrvView::RevealObject(CPage* page, const PageObjectRef& object) {
-    const auto& pages = document.diagram.pages;
-    auto found = std::find(pages.begin(), pages.end(), page);
-    if (found == pages.end()) {
-        return;
-    }
-    COrvCtrl& ctrl = editor->Ctrl();
-    if (ctrl.page != page) {
-        int index = static_cast<int>(std::distance(pages.begin(), found));
-        if (index < pageTabs->count()) {
-            pageTabs->setCurrentIndex(index); // attaches the page
-        }
-        if (ctrl.page != page) {
-            ctrl.AttachPage(page);
-        }
-    }
-    ctrl.RevealObject(object);
-    editor->setFocus();
 }
 
 bool COrvView::IsCommandChecked(int id) const {

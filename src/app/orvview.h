@@ -1,9 +1,13 @@
 #pragma once
 
+#include "editor/navigation.h"
+#include "editor/pageviewports.h"
+
 #include <QWidget>
 
-class COrvDoc;
 class CPage;
+class COrvDoc;
+class EditScrollBars;
 class EditWidget;
 struct PageObjectRef;
 class EditorServices;
@@ -30,9 +34,10 @@ class COrvView : public QWidget {
     bool OnCommand(int id);
     bool IsCommandEnabled(int id) const;
     bool IsCommandChecked(int id) const;
-    // Shows page (its tab chosen) with the object selected alone and centred in the view; the
-    // editing widget takes the focus. Nothing happens for a page the document does not show.
-    void RevealObject(CPage* page, const PageObjectRef& object);
+    // Shows page (its tab chosen), then selects target alone on it and centres it. Changes
+    // nothing when page is not a page of the document or target is not on it.
+    void RevealObject(CPage* page, const PageObjectRef& target);
+    EditScrollBars& ScrollBars() { return *scrollBars; }
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -48,5 +53,8 @@ class COrvView : public QWidget {
     COrvDoc& document;
     QTabBar* pageTabs;
     EditWidget* editor;
+    EditScrollBars* scrollBars;
+    EditorServices& services;
+    PageViewports viewports;
     bool rebuildingTabs = false;
 };

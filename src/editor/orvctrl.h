@@ -26,6 +26,8 @@ enum EditMode {
     MODE_PRESS_CONNECTION = 107,
     MODE_PRESS_EMPTY = 108,
     MODE_PAN = 109,
+    // press on an unconnected pin of a fixed-connection component: a drag draws a wire from it
+    MODE_PRESS_PIN = 110,
 };
 
 // Virtual-key codes of the keys the control handles; the host translates its own key codes.
@@ -63,6 +65,8 @@ enum HitPart { HIT_TOP = 0, HIT_LEFT = 1, HIT_BOTTOM = 2, HIT_RIGHT = 3, HIT_INS
 
 inline constexpr const char* kNoComponentTypeMessage = "No component type is available";
 
+#include "editor/navigation.h"
+
 // Page coordinates as doubles, before rounding.
 struct PagePointD {
     double x = 0;
@@ -93,16 +97,41 @@ class COrvCtrl {
     void ZoomOut();
     void RecreateFont();
     void CentreOnCursor();
-    // Puts the page point in the middle of the view.
-    void CentreOn(CPoint pagePoint);
-    // Shows an object of the attached page: the page's selection is cleared, the object (a pin
-    // with its component, when both are given) is selected and centred in the view.
-    void RevealObject(const PageObjectRef& object);
     // One mouse move of a pan drag.
     void PanTo(CPoint client);
     // Shows page (null for none). A gesture still running is finished first; the current
     // objects are forgotten when the page changes.
     void AttachPage(CPage* shown);
+
+    // --- finding the way (orvctrlnavigation.cpp)
+    // Shows box as large as the window allows with a margin, centred; an empty page box
+    // (a page not measured yet) waits for the first real size.
+    void FitRect(const CRect& box);
+    void FitPage();
+    // The bounding box of what is on the page, the page itself when it is empty.
+    void FitDrawing();
+    // The same, made again at every resize until the user moves the view: a window that is
+    // still being laid out ends fitted to its final size.
+    void FitDrawingOnceSized();
+    // A fit asked for before the control had a size is made at the first resize.
+    void OnResize();
+    void OnWheel(const WheelInput& wheel);
+    // The scroll bar of one axis over the page, the drawing and the part shown.
+    ScrollBarState GetScrollBar(bool horizontal) const;
+    // Moves the view to a value of the scroll bar published as state.
+    void ScrollTo(bool horizontal, int value, const ScrollBarState& state);
+    // The dots of the grid over the visible part of the page; none while they would stand
+    // closer than kMinGridPixels.
+    GridDots BuildGridDots() const;
+    // Selects target alone (on the page shown), makes it the current object and centres it,
+    // zooming out when it does not fit the window. Changes nothing when target is empty or not
+    // on the page shown (PageHolds).
+    void RevealObject(const PageObjectRef& target);
+    ViewportState GetViewport() const { return {centreX, centreY, scale}; }
+    void SetViewport(const ViewportState& viewport);
+    // A component of type centred on the client point, selected, as a double click on empty
+    // space makes it, but as one undo step. False when nothing was made.
+    bool DropComponent(CComponentType* type, CPoint client);
 
     // --- painting (orvctrlpaint.cpp)
     // Measures the client area and returns the white page and the grey bands around it.
@@ -187,11 +216,20 @@ class COrvCtrl {
     CPoint downPagePoint;
     CPoint currentPoint;
     int moved = 0;
+    // New wires drawn by a diagonal drag run horizontally, then vertically.
+    bool orthogonalWires = false;
 
   private:
     bool CanChangePage() const;
     CComponentType* TypeForNewComponent();
-    void CreateComponentAt(CPoint pagePoint);
+    bool CheckPlaceable(CComponentType* type);
+    void CreateComponentAt(CPoint pagePoint, CComponentType* type);
+    // An unconnected pin of a fixed-connection component under the mouse, by the pins' own
+    // hit rule.
+    CConnectionPoint* FreeFixedPinAt(CPoint client) const;
+    void StartNewWire(CVertex* startPin);
+    void KeepWireOrthogonal();
+    void BendNewWire();
     void DrawComponentInBand();
     void FinishVertexDrag();
     void FinishPinDrag();
@@ -202,4 +240,16 @@ class COrvCtrl {
     // The box of what a move drag carries, at the press; the drag keeps it storable.
     CRect moveBounds;
     bool moveHasBounds = false;
+    // The free fixed pin a press found; a drag draws a wire from it.
+    CConnectionPoint* pressPin = nullptr;
+    // While a new wire is drawn: its start, and the bend that keeps it orthogonal.
+    CVertex* wireStart = nullptr;
+    CVertex* wireBend = nullptr;
+    bool fitPending = false;
+    bool keepFitting = false;
+    // The user moved the view: no automatic fit any more.
+    void StopFitting() {
+        fitPending = false;
+        keepFitting = false;
+    }
 };

@@ -63,6 +63,9 @@ void COrvCtrl::OnPress(CPoint client) {
         return;
     }
     ForgetCurrentObjects();
+    pressPin = nullptr;
+    wireStart = nullptr;
+    wireBend = nullptr;
     if (panMode) {
         mode = MODE_PAN;
         savedCentreX = centreX;
@@ -94,6 +97,15 @@ void COrvCtrl::OnPress(CPoint client) {
             }
             hitPoint->selected = 1;
             mode = hitPoint->IsPin() ? MODE_DRAG_PIN : MODE_DRAG_VERTEX;
+        } else if ((pressPin = FreeFixedPinAt(client)) != nullptr) {
+            // A click still selects the component as before; a drag draws a wire from the pin.
+            hitComponent = pressPin->component;
+            if (HitTestComponent(client, false, &hitEdge) != hitComponent) {
+                hitEdge = HIT_INSIDE;
+            }
+            ShowComponentStatus(hitComponent);
+            hitComponent->selected = 1;
+            mode = MODE_PRESS_PIN;
         } else if ((hitConnection = HitTestConnection(client)) != nullptr) {
             hitConnection->selected = 1;
             mode = MODE_PRESS_CONNECTION;
@@ -188,19 +200,71 @@ void COrvCtrl::BeginDrag() {
         mode = MODE_DRAG_VERTEX;
         break;
     }
-    case MODE_PRESS_EMPTY: {
+    case MODE_PRESS_EMPTY:
         // A new wire from the press point on the grid; its far end follows the mouse.
         journal.BeginTransaction();
-        CConnection* wire = page->AddWire();
-        wire->id1->pos = downPagePoint;
-        wire->id2->pos = ClientToPage(downPoint);
-        hitPoint = wire->id2;
-        hitPoint->selected = 1;
-        mode = MODE_DRAG_VERTEX;
+        StartNewWire(nullptr);
         break;
-    }
+    case MODE_PRESS_PIN:
+        // The same from the pin, connected to it; the component no longer moves.
+        journal.BeginTransaction();
+        hitComponent->selected = 0;
+        hitComponent = nullptr;
+        StartNewWire(pressPin);
+        break;
     default:
         ORV_CHECK(false, "ERR514");
+    }
+}
+
+void COrvCtrl::StartNewWire(CVertex* startPin) {
+    CConnection* wire = page->AddWire();
+    wire->id1->pos = startPin != nullptr ? startPin->GetAbsPos() : downPagePoint;
+    wire->id2->pos = ClientToPage(downPoint);
+    wireStart = wire->id1;
+    if (startPin != nullptr) {
+        wireStart = page->MergePoint(startPin, wire->id1);
+    }
+    hitPoint = wire->id2;
+    hitPoint->selected = 1;
+    mode = MODE_DRAG_VERTEX;
+    if (orthogonalWires) {
+        // The bend follows the mouse while the wire is drawn; the release places it for good.
+        wireBend = page->AddVertex(wireStart->GetAbsPos());
+        wire->SplitConnection(wireBend);
+        KeepWireOrthogonal();
+    }
+}
+
+void COrvCtrl::KeepWireOrthogonal() {
+    if (wireBend != nullptr) {
+        wireBend->pos = {hitPoint->pos.x, wireStart->GetAbsPos().y};
+    }
+}
+
+void COrvCtrl::BendNewWire() {
+    CVertex* end = hitPoint;
+    if (end == nullptr || end == wireStart) {
+        return; // the wire vanished into its own start
+    }
+    CPoint a = wireStart->GetAbsPos();
+    CPoint b = end->GetAbsPos();
+    if (a.x == b.x || a.y == b.y) {
+        return;
+    }
+    for (CConnection* connection : page->connections) {
+        if ((connection->id1 == wireStart && connection->id2 == end) ||
+            (connection->id1 == end && connection->id2 == wireStart)) {
+            CVertex* bend = page->AddVertex({b.x, a.y});
+            if (connection->id1 == end) {
+                // The bend goes between id1 and the far end: keep the start first.
+                connection->ReplaceEnd(end, bend);
+                page->AddConnection(bend, end);
+            } else {
+                connection->SplitConnection(bend);
+            }
+            return;
+        }
     }
 }
 
@@ -264,6 +328,7 @@ void COrvCtrl::ApplyDrag() {
         ORV_CHECK(hitPoint != nullptr && !hitPoint->IsPin(), "ERR505");
         hitPoint->pos = ClientToPage(currentPoint);
         hitPoint->SnapToGrid(gridStep);
+        KeepWireOrthogonal();
         break;
     default:
         break;
@@ -355,6 +420,11 @@ void COrvCtrl::FinishPinDrag() {
 
 void COrvCtrl::FinishVertexDrag() {
     CVertex* v = hitPoint;
+    if (wireBend != nullptr) {
+        // The drop rules see the plain wire; the bend comes back on its final ends.
+        page->MergePoint(wireStart, wireBend);
+        wireBend = nullptr;
+    }
     CVertex* t = HitTestPoint(currentPoint, false, v);
     bool merge = false;
     if (t != nullptr) {
@@ -388,22 +458,51 @@ void COrvCtrl::FinishVertexDrag() {
         AttachPinToBorder(k, pin, currentPoint);
         hitPoint = page->MergePoint(pin, v);
     }
+    if (orthogonalWires && wireStart != nullptr) {
+        BendNewWire();
+    }
+    wireStart = nullptr;
     page->journal.EndTransaction();
+}
+
+CConnectionPoint* COrvCtrl::FreeFixedPinAt(CPoint client) const {
+    if (page == nullptr) {
+        return nullptr;
+    }
+    CPoint m = ClientToPage(client);
+    // The pins' own hit rule: the half-open box of 20 units around the mouse.
+    for (CComponent* component : page->components) {
+        if (component->type == nullptr || !component->type->fixedConnection) {
+            continue;
+        }
+        for (CConnectionPoint* pin : component->pins) {
+            CPoint p = component->PinToPage(pin);
+            if (pin->connectionCount == 0 && m.x - 10LL <= p.x && p.x < m.x + 10LL &&
+                m.y - 10LL <= p.y && p.y < m.y + 10LL) {
+                return pin;
+            }
+        }
+    }
+    return nullptr;
 }
 
 CComponentType* COrvCtrl::TypeForNewComponent() {
     CComponentType* type = host.CurrentComponentType();
+    return CheckPlaceable(type) ? type : nullptr;
+}
+
+bool COrvCtrl::CheckPlaceable(CComponentType* type) {
     if (type == nullptr) {
         host.ShowMessage(kNoComponentTypeMessage);
-        return nullptr;
+        return false;
     }
     if (!TypeIsPlaceable(*type)) {
         host.ShowMessage(FormatText("The component type %s cannot be placed: its size or its "
                                     "pins reach beyond the largest page a document holds.",
                                     type->name.c_str()));
-        return nullptr;
+        return false;
     }
-    return type;
+    return true;
 }
 
 void COrvCtrl::DrawComponentInBand() {
@@ -427,11 +526,7 @@ void COrvCtrl::DrawComponentInBand() {
     component->SetType(type);
 }
 
-void COrvCtrl::CreateComponentAt(CPoint pagePoint) {
-    CComponentType* type = TypeForNewComponent();
-    if (type == nullptr) {
-        return;
-    }
+void COrvCtrl::CreateComponentAt(CPoint pagePoint, CComponentType* type) {
     CPoint p = SnapPoint(pagePoint, gridStep);
     CRect box = BoxOfType(*type, p.x, p.y, 15 * gridStep, 10 * gridStep);
     // Centred on the click, on the grid.
@@ -502,8 +597,27 @@ void COrvCtrl::OnDoubleClick(CPoint client) {
         return;
     }
     // Nothing to open: a component of the current type, centred on the click.
-    CreateComponentAt(ClientToPage(client));
+    if (CComponentType* type = TypeForNewComponent()) {
+        CreateComponentAt(ClientToPage(client), type);
+    }
     host.Repaint();
+}
+
+bool COrvCtrl::DropComponent(CComponentType* type, CPoint client) {
+    if (!CanChangePage() || !CheckPlaceable(type)) {
+        return false;
+    }
+    MeasureClient();
+    CUndoLog& journal = page->journal;
+    journal.BeginTransaction();
+    CreateComponentAt(ClientToPage(client), type);
+    if (journal.IsTransactionEmpty()) {
+        journal.CancelTransaction(); // nothing fitted: no undo step either
+        return false;
+    }
+    journal.EndTransaction();
+    host.Repaint();
+    return true;
 }
 
 RubberBand COrvCtrl::CurrentRubberBand() const {

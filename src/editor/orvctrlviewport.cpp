@@ -65,12 +65,14 @@ void COrvCtrl::MeasureClient() {
 }
 
 void COrvCtrl::ZoomIn() {
+    StopFitting();
     scale *= 1.5;
     RecreateFont();
     host.Repaint();
 }
 
 void COrvCtrl::ZoomOut() {
+    StopFitting();
     scale *= 0.75;
     RecreateFont();
     host.Repaint();
@@ -88,6 +90,7 @@ void COrvCtrl::RecreateFont() {
 }
 
 void COrvCtrl::CentreOnCursor() {
+    StopFitting();
     PagePointD centre = ClientToPageExact(host.GetCursorPos());
     centreX = centre.x;
     centreY = centre.y;
@@ -95,6 +98,7 @@ void COrvCtrl::CentreOnCursor() {
 }
 
 void COrvCtrl::PanTo(CPoint client) {
+    StopFitting();
     centreX = savedCentreX - (static_cast<double>(client.x) - downPoint.x) / scale;
     centreY = savedCentreY - (static_cast<double>(client.y) - downPoint.y) / scale;
 }

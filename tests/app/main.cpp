@@ -11,6 +11,7 @@ int RunDialogsTests(int argc, char** argv);
 int RunPicturesTests(int argc, char** argv);
 int RunFindTests(int argc, char** argv);
 int RunRecoveryTests(int argc, char** argv);
+int RunComfortTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
@@ -30,5 +31,6 @@ int main(int argc, char** argv) {
     failures += RunPicturesTests(argc, argv);
     failures += RunFindTests(argc, argv);
     failures += RunRecoveryTests(argc, argv);
+    failures += RunComfortTests(argc, argv);
     return failures;
 }

@@ -337,7 +337,10 @@ void MainWindowTest::menusAndToolbarsHoldTheCommandsInOrder() {
                           "Copy as picture\tCtrl+Shift+C", "&Paste\tCtrl+V", "-",
                           "&Find...\tCtrl+F", "Find &Next\tF3"}));
     QVERIFY(!window->Action(ID_EDIT_CUT)->isEnabled());
-    QCOMPARE(MenuTexts(menus[2]), QStringList({"&Toolbar", "&Object Toolbar", "&Status Bar"}));
+    QCOMPARE(MenuTexts(menus[2]),
+             QStringList({"&Toolbar", "&Object Toolbar", "&Status Bar", "-", "Fit page\tCtrl+0",
+                          "Fit drawing\tCtrl+Shift+0", "-", "Grid", "Smooth drawing",
+                          "Orthogonal wires", "-", "&Library", "&Findings", "&View Toolbar"}));
     QCOMPARE(MenuTexts(menus[3]),
              QStringList({"&New Window", "&Cascade", "&Tile", "&Arrange Icons"}));
     QCOMPARE(MenuTexts(menus[4]), QStringList({"&About Orv"}));
