@@ -3,10 +3,12 @@
 
 #include "app/commandicons.h"
 #include "app/commandtable.h"
+#include "app/documentwindows.h"
 #include "app/editwidget.h"
 #include "app/orvdoc.h"
 #include "app/orvview.h"
 #include "app/textcodec.h"
+#include "app/typebox.h"
 #include "editor/orvctrl.h"
 #include "model/messages.h"
 #include "persist/componentlibrary.h"
@@ -151,7 +153,7 @@ void MainWindow::CreateToolBars() {
         if (id == 0) {
             objectToolBar->addSeparator();
         } else if (id == ID_OBJECT_TYPE) {
-            typeCombo = new QComboBox(objectToolBar);
+            typeCombo = new TypeBox(objectToolBar);
             typeCombo->setObjectName("typeCombo");
             typeCombo->setFixedWidth(kTypeBoxWidth);
             typeCombo->setMaxVisibleItems(kTypeBoxListHeight / 20);
@@ -246,6 +248,8 @@ void MainWindow::CreateMenus() {
     for (int id : {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE}) {
         windowMenu->addAction(actions[id]);
     }
+    connect(windowMenu, &QMenu::aboutToShow, this,
+            [this]() { ListDocumentWindows(*windowMenu, *mdiArea); });
     helpMenu = new QMenu("&Help", this);
     helpMenu->addAction(actions[ID_APP_ABOUT]);
     menusForDocument = true; // forces the first ShowMenusForState to build the bar
@@ -380,6 +384,8 @@ void MainWindow::CommandStatesChanged() {
             action->setChecked(view != nullptr && view->IsCommandChecked(id));
         }
     }
+    // Every change passes here: the windows' modified marks follow it.
+    UpdateTitles();
 }
 
 void MainWindow::RunCommand(int id) {
@@ -438,7 +444,7 @@ void MainWindow::RunCommand(int id) {
         }
         break;
     case ID_WINDOW_CASCADE:
-        mdiArea->cascadeSubWindows();
+        CascadeDocumentWindows(*mdiArea);
         break;
     case ID_WINDOW_TILE_HORZ:
         mdiArea->tileSubWindows();
@@ -488,7 +494,7 @@ void MainWindow::UpdateTitles() {
             QString title =
                 count > 1 ? QString("%1:%2").arg(document->title).arg(i + 1) : document->title;
             if (frame != nullptr) {
-                frame->setWindowTitle(title);
+                SetDocumentWindowTitle(*frame, title, document->IsModified());
             }
         }
     }
@@ -498,7 +504,7 @@ void MainWindow::UpdateTitles() {
     if (active == nullptr || frame == nullptr) {
         setWindowTitle("Schematic");
     } else if (frame->isMaximized()) {
-        setWindowTitle(QString("Schematic - [%1]").arg(frame->windowTitle()));
+        setWindowTitle(QString("Schematic - [%1]").arg(frame->windowTitle().remove("[*]")));
     } else {
         setWindowTitle(QString("Schematic - %1").arg(active->title));
     }

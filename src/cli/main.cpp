@@ -1,11 +1,14 @@
 // orv-cli: headless access to the core for scripts and tests.
+#include "cli/clifilemessages.h"
 #include "cli/commands.h"
 #include "model/diagram.h"
 #include "persist/componentlibrary.h"
+#include "persist/programpath.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 const std::vector<CliCommand>& CliCommands() {
     static const std::vector<CliCommand> commands = {
@@ -51,7 +54,15 @@ bool CliArguments::HasFlag(const std::string& name) const {
 }
 
 bool LoadLibraryFor(const CliArguments& arguments, CComponentLibrary& library) {
-    return arguments.library.empty() ? library.Load() : library.Load(arguments.library);
+    std::string path =
+        arguments.library.empty() ? GetProgramFilePath("components.lib") : arguments.library;
+    FileMessageScope naming(path);
+    struct stat status;
+    if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+        ShowMessage(FormatText("Unable to open %s: it is a folder, not a library", path.c_str()));
+        return false;
+    }
+    return library.Load(path);
 }
 
 CDiagram& MakeProcessDiagram(CComponentLibrary& library) {

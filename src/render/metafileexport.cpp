@@ -10,6 +10,7 @@
 #include "render/pagerenderer.h"
 
 #include <cstring>
+#include <unordered_set>
 
 namespace {
 
@@ -80,11 +81,36 @@ std::string MetafileName(const CPage& page, int number) {
     return name;
 }
 
-bool ExportMetafiles(const CDiagram& diagram, const std::string& folder) {
+std::vector<std::string> MetafileNames(const CDiagram& diagram) {
+    std::vector<std::string> natural;
     int number = 0;
     for (const CPage* page : diagram.pages) {
-        std::string path =
-            FormatText("%s%s.emf", folder.c_str(), MetafileName(*page, ++number).c_str());
+        natural.push_back(MetafileName(*page, ++number));
+    }
+    // A name met again takes the first free suffix that no page would take by its own name, so
+    // that no page's file replaces another's.
+    std::unordered_set<std::string> reserved(natural.begin(), natural.end());
+    std::unordered_set<std::string> used;
+    std::vector<std::string> names;
+    for (const std::string& name : natural) {
+        std::string unique = name;
+        for (int suffix = 2; used.count(unique) != 0; ++suffix) {
+            unique = FormatText("%s_%d", name.c_str(), suffix);
+            if (reserved.count(unique) != 0) {
+                unique = name; // taken by a page of that name: try the next suffix
+            }
+        }
+        used.insert(unique);
+        names.push_back(unique);
+    }
+    return names;
+}
+
+bool ExportMetafiles(const CDiagram& diagram, const std::string& folder) {
+    std::vector<std::string> names = MetafileNames(diagram);
+    size_t index = 0;
+    for (const CPage* page : diagram.pages) {
+        std::string path = FormatText("%s%s.emf", folder.c_str(), names[index++].c_str());
         CExportFile file(path);
         if (!file.Create()) {
             ShowMessage(FormatText("Error , cannot open %s", path.c_str()));

@@ -8,6 +8,7 @@
 int RunMainWindowTests(int argc, char** argv);
 int RunScreenDrawerTests(int argc, char** argv);
 int RunDialogsTests(int argc, char** argv);
+int RunSoundEditingTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
@@ -22,5 +23,6 @@ int main(int argc, char** argv) {
     int failures = RunScreenDrawerTests(argc, argv);
     failures += RunMainWindowTests(argc, argv);
     failures += RunDialogsTests(argc, argv);
+    failures += RunSoundEditingTests(argc, argv);
     return failures;
 }

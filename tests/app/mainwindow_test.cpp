@@ -387,7 +387,7 @@ void MainWindowTest::newWindowShowsTheSameDocument() {
     window->RunCommand(ID_WINDOW_NEW);
     QCOMPARE(document->views.size(), size_t(2));
     QCOMPARE(window->ActiveDocument(), document);
-    QCOMPARE(window->MdiArea()->currentSubWindow()->windowTitle(), QString("Orv1:2"));
+    QCOMPARE(window->MdiArea()->currentSubWindow()->windowTitle(), QString("Orv1:2[*]"));
     // A page added through one window reaches the tabs of the other.
     window->RunCommand(ID_ADD_PAGE);
     for (COrvView* view : document->views) {

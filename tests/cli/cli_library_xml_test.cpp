@@ -31,15 +31,16 @@ TEST(CliLibrary, BundledLibraryLoadsSilently) {
 }
 
 TEST(CliLibrary, UnreadableLibraryExitsWithTwo) {
-    CliRun missing = RunCli("library --library " + testing::TempDir() + "no_such.lib");
+    std::string absent = testing::TempDir() + "no_such.lib";
+    CliRun missing = RunCli("library --library " + absent);
     EXPECT_EQ(missing.status, 2);
-    EXPECT_EQ(missing.err, "Unable to find library file\n");
+    EXPECT_EQ(missing.err, absent + ": Unable to find library file\n");
 
     std::string broken = WriteTempFile("cli_broken.lib", "<Library>\r\n<Type name='x'/>\r\n");
     CliRun bad = RunCli("library --library " + broken);
     EXPECT_EQ(bad.status, 2);
-    EXPECT_EQ(bad.err,
-              "Error not a valid xml line 2\nNot conformant library xml file or IO error\n");
+    EXPECT_EQ(bad.err, broken + ": Error not a valid xml line 2\n" + broken +
+                           ": Not conformant library xml file or IO error\n");
 }
 
 TEST(CliXml, PrintsTheTreeIndentedByDepth) {
