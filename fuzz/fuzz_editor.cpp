@@ -194,9 +194,8 @@ bool MarksWithin(const SelectionMarks& marks, const DeviceBoxD& box) {
     };
     for (const PatternBand& band : marks.bands) {
         if (band.width > 0 && band.height > 0 &&
-            (!inside(band.x, band.y) ||
-             !inside(static_cast<long long>(band.x) + band.width,
-                     static_cast<long long>(band.y) + band.height))) {
+            (!inside(band.x, band.y) || !inside(static_cast<long long>(band.x) + band.width,
+                                                static_cast<long long>(band.y) + band.height))) {
             return false;
         }
     }

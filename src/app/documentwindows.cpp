@@ -32,7 +32,8 @@ void CascadeDocumentWindows(QMdiArea& area) {
     int width = std::max(room.width() - step * (n - 1), room.width() * 2 / 3);
     int height = std::max(room.height() - step * (n - 1), room.height() * 2 / 3);
     // Steps start again at the corner when they would push a window out of the area.
-    int fit = std::max(1, std::min((room.width() - width) / step, (room.height() - height) / step) + 1);
+    int fit =
+        std::max(1, std::min((room.width() - width) / step, (room.height() - height) / step) + 1);
     for (int i = 0; i < n; ++i) {
         QMdiSubWindow* window = windows[i];
         if (window->isMaximized()) {

@@ -3,12 +3,12 @@
 
 #include "app/commandicons.h"
 #include "app/commandtable.h"
+#include "app/componenttypebox.h"
 #include "app/documentwindows.h"
 #include "app/editwidget.h"
 #include "app/orvdoc.h"
 #include "app/orvview.h"
 #include "app/textcodec.h"
-#include "app/typebox.h"
 #include "editor/orvctrl.h"
 #include "model/messages.h"
 #include "persist/componentlibrary.h"
@@ -30,7 +30,7 @@
 namespace {
 
 constexpr int kTypeBoxWidth = 170;
-constexpr int kTypeBoxListHeight = 400;
+constexpr int kTypeBoxListHeight = ComponentTypeBox::kListHeight;
 
 // The commands that need no open document.
 bool WorksWithoutDocument(int id) {
@@ -153,7 +153,7 @@ void MainWindow::CreateToolBars() {
         if (id == 0) {
             objectToolBar->addSeparator();
         } else if (id == ID_OBJECT_TYPE) {
-            typeCombo = new TypeBox(objectToolBar);
+            typeCombo = new ComponentTypeBox(objectToolBar);
             typeCombo->setObjectName("typeCombo");
             typeCombo->setFixedWidth(kTypeBoxWidth);
             typeCombo->setMaxVisibleItems(kTypeBoxListHeight / 20);
@@ -504,7 +504,8 @@ void MainWindow::UpdateTitles() {
     if (active == nullptr || frame == nullptr) {
         setWindowTitle("Schematic");
     } else if (frame->isMaximized()) {
-        setWindowTitle(QString("Schematic - [%1]").arg(frame->windowTitle().remove("[*]")));
+        // The child's own title with its modified mark, which Qt carries into this title.
+        setWindowTitle(QString("Schematic - [%1]").arg(frame->windowTitle()));
     } else {
         setWindowTitle(QString("Schematic - %1").arg(active->title));
     }

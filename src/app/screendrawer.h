@@ -92,11 +92,11 @@ class CScreenDrawer : public CDrawer {
     int averageCharacter = 0;
     // Texts too small to read are drawn as a line of their length, without shaping them.
     bool tinyText = false;
-    QRect area;          // the painted area, widened by a margin for pens and joins
-    QRectF pageArea;     // the same area in page units
-    DeviceBoxD safeBox;  // the area widened by kDeviceSafeMargin: what reaches the painter
+    QRect area;             // the painted area, widened by a margin for pens and joins
+    QRectF pageArea;        // the same area in page units
+    DeviceBoxD safeBox;     // the area widened by kDeviceSafeMargin: what reaches the painter
     DeviceBoxD pageSafeBox; // the same in page units
-    double currentX = 0; // the current point, in page units
+    double currentX = 0;    // the current point, in page units
     double currentY = 0;
     QPainterPath path;       // the path between BeginPath and EndPath, in page units
     QPainterPath devicePath; // the same mapped to device pixels, when it is painted

@@ -25,7 +25,8 @@ bool LoadCliDocument(CDiagram& diagram, const std::string& path) {
     struct stat status;
     if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
         // Reading a folder would fail with a read error that says nothing of the cause.
-        ::ShowMessage(FormatText("Unable to open %s: it is a folder, not a document", path.c_str()));
+        ::ShowMessage(
+            FormatText("Unable to open %s: it is a folder, not a document", path.c_str()));
         return false;
     }
     return LoadDocumentFile(diagram, path);

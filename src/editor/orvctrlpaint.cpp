@@ -154,8 +154,8 @@ SelectionMarks COrvCtrl::BuildSelectionMarks() const {
         DevicePointD from = PageToClientExact(pageFrom.x, pageFrom.y);
         DevicePointD to = PageToClientExact(pageTo.x, pageTo.y);
         if (ClipSegment(from, to, safe)) {
-            marks.lines.push_back({{CeilToInt(from.x), CeilToInt(from.y)},
-                                   {CeilToInt(to.x), CeilToInt(to.y)}});
+            marks.lines.push_back(
+                {{CeilToInt(from.x), CeilToInt(from.y)}, {CeilToInt(to.x), CeilToInt(to.y)}});
         }
     }
     marks.circles.reserve(vertices.size() + pins.size());

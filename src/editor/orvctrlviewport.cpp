@@ -6,8 +6,8 @@
 #include "render/drawer.h"
 
 #include <algorithm>
-#include <climits>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 
 namespace {

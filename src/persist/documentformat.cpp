@@ -76,8 +76,7 @@ std::string ComponentProblem(const CComponent& component) {
     if (!storable) {
         return FormatText("a component at (%d,%d) with a text a file cannot hold (a double quote "
                           "or more than %d bytes)",
-                          component.pos.left, component.pos.top,
-                          static_cast<int>(kMaxTextLength));
+                          component.pos.left, component.pos.top, static_cast<int>(kMaxTextLength));
     }
     return {};
 }

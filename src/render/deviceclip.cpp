@@ -8,16 +8,21 @@ double PageSafeMargin(double scale) {
 }
 
 bool ClipSegment(DevicePointD& a, DevicePointD& b, const DeviceBoxD& box) {
-    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) ||
-        !std::isfinite(b.y)) {
+    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) {
         return false;
     }
     // Liang-Barsky: the segment is a + t (b - a), t in [0, 1]; each side of the box narrows t.
+    // The side that sets a cut end also gives that end's coordinate exactly: interpolated, a
+    // far end's huge coordinate would swallow the box's own in rounding.
     double dx = b.x - a.x;
     double dy = b.y - a.y;
     double t0 = 0;
     double t1 = 1;
-    auto narrow = [&t0, &t1](double p, double q) {
+    const double* fixed0 = nullptr; // the side that set t0, and whether it is an x side
+    const double* fixed1 = nullptr;
+    bool fixed0IsX = false;
+    bool fixed1IsX = false;
+    auto narrow = [&](double p, double q, const double* side, bool isX) {
         if (p == 0) {
             return q >= 0;
         }
@@ -26,25 +31,40 @@ bool ClipSegment(DevicePointD& a, DevicePointD& b, const DeviceBoxD& box) {
             if (t > t1) {
                 return false;
             }
-            t0 = std::max(t0, t);
+            if (t > t0) {
+                t0 = t;
+                fixed0 = side;
+                fixed0IsX = isX;
+            }
         } else {
             if (t < t0) {
                 return false;
             }
-            t1 = std::min(t1, t);
+            if (t < t1) {
+                t1 = t;
+                fixed1 = side;
+                fixed1IsX = isX;
+            }
         }
         return true;
     };
-    if (!narrow(-dx, a.x - box.left) || !narrow(dx, box.right - a.x) ||
-        !narrow(-dy, a.y - box.top) || !narrow(dy, box.bottom - a.y)) {
+    if (!narrow(-dx, a.x - box.left, &box.left, true) ||
+        !narrow(dx, box.right - a.x, &box.right, true) ||
+        !narrow(-dy, a.y - box.top, &box.top, false) ||
+        !narrow(dy, box.bottom - a.y, &box.bottom, false)) {
         return false;
     }
     DevicePointD start = a;
-    if (t1 < 1) {
-        b = {start.x + t1 * dx, start.y + t1 * dy};
+    auto cut = [&start, dx, dy](double t, const double* side, bool isX) {
+        DevicePointD p{start.x + t * dx, start.y + t * dy};
+        (isX ? p.x : p.y) = *side;
+        return p;
+    };
+    if (fixed1 != nullptr) {
+        b = cut(t1, fixed1, fixed1IsX);
     }
-    if (t0 > 0) {
-        a = {start.x + t0 * dx, start.y + t0 * dy};
+    if (fixed0 != nullptr) {
+        a = cut(t0, fixed0, fixed0IsX);
     }
     // Rounding may leave a cut end a hair outside.
     for (DevicePointD* p : {&a, &b}) {

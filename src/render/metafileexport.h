@@ -26,7 +26,7 @@ std::string MetafileName(const CPage& page, int number);
 // "<name>_2", "<name>_3" ... that no other page takes, so that every page gets its own file.
 std::vector<std::string> MetafileNames(const CDiagram& diagram);
 
-// "Export all metafile": every page into folder, each as its MetafileNames entry + ".emf". Stops at the
-// first page that cannot be written, with "Error , cannot open %s" when its file cannot be
+// "Export all metafile": every page into folder, each as its MetafileNames entry + ".emf". Stops at
+// the first page that cannot be written, with "Error , cannot open %s" when its file cannot be
 // created; earlier pages stay written.
 bool ExportMetafiles(const CDiagram& diagram, const std::string& folder);

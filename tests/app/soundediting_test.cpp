@@ -46,7 +46,7 @@ class QuietServices : public EditorServices {
 };
 
 bool Dark(const QImage& image, int x, int y) {
-    return qGray(image.pixel(x, y)) < 128;
+    return image.valid(x, y) && qGray(image.pixel(x, y)) < 128;
 }
 
 // Whether every tenth pixel of row y is dark.
@@ -124,7 +124,9 @@ void SoundEditingTest::init() {
     messages = std::make_unique<MessageRecorder>();
     window = std::make_unique<MainWindow>(library);
     window->SetPrompts(std::make_unique<ScriptedPrompts>());
-    window->resize(900, 700);
+    // Within the offscreen screen, so that the mouse can be put anywhere over the editor.
+    window->resize(760, 560);
+    window->move(0, 0);
     window->show();
     window->FillTypeBox();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -155,6 +157,7 @@ void SoundEditingTest::pageUpOnTheDemoWithASelectionPaintsAtEveryScale() {
     QVERIFY(r1 != nullptr);
     COrvCtrl& ctrl = Editor().Ctrl();
     r1->selected = 1;
+    Editor().grab(); // a paint measures the client area the mapping needs
     // Zooming in on the component's corner: its frame soon reaches far beyond any int pixel.
     CPoint near = ctrl.PageToClient({r1->pos.left, r1->pos.top});
     ZoomInAt(QPoint(near.x, near.y), 90);
@@ -173,11 +176,13 @@ void SoundEditingTest::aFarWireAndItsEndDotShowAtHighZoom() {
     stub->id1->pos = {0, 0};
     stub->id2->pos = {0, 100};
     COrvCtrl& ctrl = Editor().Ctrl();
+    Editor().grab(); // a paint measures the client area the mapping needs
     CPoint origin = ctrl.PageToClient({0, 0});
     ZoomInAt(QPoint(origin.x, origin.y), 8);
     // The long wire crosses the whole window through the origin's row.
     QImage shot = Editor().grab().toImage();
     origin = ctrl.PageToClient({0, 0});
+    QVERIFY(shot.valid(origin.x, origin.y));
     QVERIFY(RowInked(shot, origin.y));
     // Far enough in, the end dot of the stub at the origin fills the window.
     ZoomInAt(QPoint(origin.x, origin.y), 60);
@@ -253,14 +258,15 @@ void SoundEditingTest::theRubberBandIsGoneAfterTheRelease() {
     QVERIFY(boxIndex >= 0);
     window->TypeBox()->setCurrentIndex(boxIndex);
     EditWidget& editor = Editor();
-    for (Qt::KeyboardModifiers held : {Qt::KeyboardModifiers(Qt::ControlModifier),
-                                       Qt::KeyboardModifiers(Qt::NoModifier)}) {
+    // Ctrl held throughout: the dashed band; Ctrl let go during the drag: the solid band.
+    for (Qt::KeyboardModifiers atEnd :
+         {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers(Qt::NoModifier)}) {
         QPoint from(203, 152);
         QPoint to(317, 241);
-        SendMouse(editor, QEvent::MouseButtonPress, from, Qt::LeftButton, held);
-        SendMouse(editor, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton, held);
-        SendMouse(editor, QEvent::MouseMove, to, Qt::LeftButton, held);
-        SendMouse(editor, QEvent::MouseButtonRelease, to, Qt::LeftButton, held);
+        SendMouse(editor, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::ControlModifier);
+        SendMouse(editor, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton, Qt::ControlModifier);
+        SendMouse(editor, QEvent::MouseMove, to, Qt::LeftButton, atEnd);
+        SendMouse(editor, QEvent::MouseButtonRelease, to, Qt::LeftButton, atEnd);
         QImage released = editor.grab().toImage();
         // A new paint from scratch shows no band: what the release left must look the same.
         editor.Ctrl().AttachPage(&Page());

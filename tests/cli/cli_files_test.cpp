@@ -13,19 +13,19 @@ const char* const kHeader =
     "<Document width=2100 height=2970 name=\"\" fontname=\"\" fontsize=12 version=\"1.0\">\r\n";
 
 // One page with one component of type with the given texts.
-std::string OneComponent(const std::string& name, const std::string& type,
-                         const std::string& inner, const std::string& outer) {
+std::string OneComponent(const std::string& name, const std::string& type, const std::string& inner,
+                         const std::string& outer) {
     return WriteTempFile(name, std::string(kHeader) +
-                               "<Page width=0 height=0 name=\"P\">\r\n<Components>\r\n"
-                               "<Component type=\"" +
-                               type + "\" pos=\"(0,0,100,50)\" orientation=0 innerText=\"" +
-                               inner + "\" outerText=\"" + outer +
-                               "\" title_align=center title_side=top revertTitle=false "
-                               "revertInner=false NoTitle=false in_h_align=center "
-                               "in_v_align=center>\r\n<ConnectionPoints>\r\n"
-                               "</ConnectionPoints>\r\n</Component>\r\n</Components>\r\n"
-                               "<Vertices>\r\n</Vertices>\r\n<Connections>\r\n"
-                               "</Connections>\r\n</Page>\r\n</Document>\r\n");
+                                   "<Page width=0 height=0 name=\"P\">\r\n<Components>\r\n"
+                                   "<Component type=\"" +
+                                   type + "\" pos=\"(0,0,100,50)\" orientation=0 innerText=\"" +
+                                   inner + "\" outerText=\"" + outer +
+                                   "\" title_align=center title_side=top revertTitle=false "
+                                   "revertInner=false NoTitle=false in_h_align=center "
+                                   "in_v_align=center>\r\n<ConnectionPoints>\r\n"
+                                   "</ConnectionPoints>\r\n</Component>\r\n</Components>\r\n"
+                                   "<Vertices>\r\n</Vertices>\r\n<Connections>\r\n"
+                                   "</Connections>\r\n</Page>\r\n</Document>\r\n");
 }
 
 TEST(CliFiles, EveryMessageAboutAnInputNamesItAndItsFault) {
@@ -39,8 +39,7 @@ TEST(CliFiles, EveryMessageAboutAnInputNamesItAndItsFault) {
         {"check " + folder, folder + ": it is a folder"},
         {"info " + folder, folder + ": it is a folder"},
         {"resave " + folder + " " + testing::TempDir() + "cli_files_out.xml", "it is a folder"},
-        {"export-pdf " + folder + " " + testing::TempDir() + "cli_files_out.pdf",
-         "it is a folder"},
+        {"export-pdf " + folder + " " + testing::TempDir() + "cli_files_out.pdf", "it is a folder"},
         {"check " + broken, broken + ": Not conformant xml file"},
         {"info " + broken, broken + ": Error"},
         {"library --library " + folder, folder + ": it is a folder"},

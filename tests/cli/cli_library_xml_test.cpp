@@ -10,7 +10,7 @@ TEST(CliLibrary, PrintsEachTypeInFileOrderWithFlagsAndPins) {
         "cli_lib.lib",
         "<Library>\r\n"
         "<Type name=\"R\" width=60 height=20 fixedSize=true fixedConnection=true "
-        "drawing=\"r 0 0 60 20\">\r\n<Pin x=0 y=10/>\r\n<Pin rx=1 ry=0.5/>\r\n</Type>\r\n"
+        "drawing=\"0 0 1 1 r f\">\r\n<Pin x=0 y=10/>\r\n<Pin rx=1 ry=0.5/>\r\n</Type>\r\n"
         "<Type name=\"Note\" NoTitle=true drawBorder=false width=40 height=10/>\r\n"
         "<Type name=\"Pic\" image=\"missing.bmp\" width=30 height=30/>\r\n"
         "</Library>\r\n");

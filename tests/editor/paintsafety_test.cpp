@@ -50,8 +50,8 @@ TEST_F(PaintSafety, SelectionMarksAreCutToTheWindowYetShowWhatCrossesIt) {
             EXPECT_LE(static_cast<long long>(band.y) + band.height, safe.bottom);
         }
         for (const RedCircle& circle : marks.circles) {
-            EXPECT_TRUE(safe.Contains({static_cast<double>(circle.centre.x),
-                                       static_cast<double>(circle.centre.y)}));
+            EXPECT_TRUE(safe.Contains(
+                {static_cast<double>(circle.centre.x), static_cast<double>(circle.centre.y)}));
         }
         // The wire through the middle of the window is marked across all of it, level.
         ASSERT_EQ(marks.lines.size(), 1u);

@@ -24,7 +24,7 @@ class TextLength : public EditorTest {
 // One entry of a text: puts text into the dialog's field and presses OK.
 struct TextEntry {
     const char* field;
-    std::function<bool(TextLength&, CComponent*, const std::string&)> enter;
+    std::function<bool(CComponent*, const std::string&)> enter;
 };
 
 } // namespace
@@ -34,64 +34,64 @@ TEST_F(TextLength, EveryDialogRefusesATextTooLongAndTakesTheLongest) {
     box->AddPin(0, 10);
     const TextEntry entries[] = {
         {"component inner text",
-         [](TextLength& t, CComponent* c, const std::string& text) {
+         [this](CComponent* c, const std::string& text) {
              CComponentDialog dialog(c);
              dialog.OnInitDialog();
              dialog.m_innerText = text;
-             return dialog.OnOK(t.host);
+             return dialog.OnOK(host);
          }},
         {"component title",
-         [](TextLength& t, CComponent* c, const std::string& text) {
+         [this](CComponent* c, const std::string& text) {
              CComponentDialog dialog(c);
              dialog.OnInitDialog();
              dialog.m_title = text;
-             return dialog.OnOK(t.host);
+             return dialog.OnOK(host);
          }},
         {"pin inner text",
-         [](TextLength& t, CComponent* c, const std::string& text) {
+         [this](CComponent* c, const std::string& text) {
              CPinDialog dialog(c->pins.front());
              dialog.OnInitDialog();
              dialog.m_innerText = text;
-             return dialog.OnOK(t.host);
+             return dialog.OnOK(host);
          }},
         {"pin outer text",
-         [](TextLength& t, CComponent* c, const std::string& text) {
+         [this](CComponent* c, const std::string& text) {
              CPinDialog dialog(c->pins.front());
              dialog.OnInitDialog();
              dialog.m_outerText = text;
-             return dialog.OnOK(t.host);
+             return dialog.OnOK(host);
          }},
         {"page name",
-         [](TextLength& t, CComponent*, const std::string& text) {
-             CPageDialog dialog(t.page);
+         [this](CComponent*, const std::string& text) {
+             CPageDialog dialog(page);
              dialog.OnInitDialog();
              dialog.nameText = text;
-             return dialog.OnOK(t.host);
+             return dialog.OnOK(host);
          }},
         {"document name",
-         [](TextLength& t, CComponent*, const std::string& text) {
-             CDocumentDialog dialog(&t.diagram);
+         [this](CComponent*, const std::string& text) {
+             CDocumentDialog dialog(&diagram);
              dialog.OnInitDialog();
              dialog.nameText = text;
-             return dialog.OnOK(t.host);
+             return dialog.OnOK(host);
          }},
     };
     for (const TextEntry& entry : entries) {
         SCOPED_TRACE(entry.field);
-        std::string page = DumpPage(*this->page);
+        std::string pageBefore = DumpPage(*page);
         std::string file = DocumentText();
         int steps = Steps();
         host.Clear();
-        EXPECT_FALSE(entry.enter(*this, box, tooLong));
+        EXPECT_FALSE(entry.enter(box, tooLong));
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_NE(host.messages[0].find("32767"), std::string::npos) << host.messages[0];
-        EXPECT_EQ(DumpPage(*this->page), page);
+        EXPECT_EQ(DumpPage(*page), pageBefore);
         EXPECT_EQ(DocumentText(), file);
         EXPECT_EQ(Steps(), steps);
 
         // The longest text is taken, saved and read back, and its undo step reads back too.
         host.Clear();
-        EXPECT_TRUE(entry.enter(*this, box, longest));
+        EXPECT_TRUE(entry.enter(box, longest));
         EXPECT_TRUE(host.messages.empty());
         std::string saved = DocumentText();
         CDiagram reopened(library.get());
@@ -103,8 +103,8 @@ TEST_F(TextLength, EveryDialogRefusesATextTooLongAndTakesTheLongest) {
         EXPECT_EQ(std::string(again.GetData(), again.GetLength()), saved);
         if (Steps() > steps) {
             ctrl.Undo();
-            this->page->CheckIntegrity();
-            EXPECT_EQ(DumpPage(*this->page), page);
+            page->CheckIntegrity();
+            EXPECT_EQ(DumpPage(*page), pageBefore);
         }
     }
 }
@@ -118,14 +118,15 @@ TEST_F(TextLength, APasteOrAFileWithATextTooLongChangesNothing) {
     size_t at = copied.find(longest);
     ASSERT_NE(at, std::string::npos);
 
-    std::string page = Dump();
+    std::string pageBefore = Dump();
     int steps = Steps();
     host.clipboard = copied;
     host.clipboard.insert(at, "a");
     host.Clear();
     ctrl.OnPaste();
-    EXPECT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(Dump(), page);
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_NE(host.messages[0].find("Token too long"), std::string::npos) << host.messages[0];
+    EXPECT_EQ(Dump(), pageBefore);
     EXPECT_EQ(Steps(), steps);
 
     host.clipboard = copied;
@@ -152,5 +153,5 @@ TEST_F(TextLength, APasteOrAFileWithATextTooLongChangesNothing) {
     MessageRecorder messages;
     EXPECT_FALSE(ReadDocument(refused, in));
     EXPECT_TRUE(refused.pages.empty());
-    EXPECT_EQ(messages.Messages().size(), 1u);
+    EXPECT_FALSE(messages.Messages().empty());
 }

@@ -47,7 +47,9 @@ CComponent* TwoPinR(UndoSteps& t, CRect box) {
 TEST_F(UndoSteps, EachActionIsOneStepAndOneUndoRestoresThePage) {
     const OneStepCase cases[] = {
         {"change type of one component",
-         [](UndoSteps& t) { TwoPinR(t, {0, 0, 40, 20}); },
+         [](UndoSteps& t) {
+             TwoPinR(t, {0, 0, 40, 20});
+         },
          [](UndoSteps& t) {
              t.host.currentType = t.Type("Resistor");
              t.ctrl.OnCommand(ID_CHANGE_TYPE);
@@ -74,14 +76,15 @@ TEST_F(UndoSteps, EachActionIsOneStepAndOneUndoRestoresThePage) {
          },
          [](UndoSteps& t) { return t.page->components.front()->type == t.Type("R"); }},
         {"double click creates a fixed-connection component",
-         [](UndoSteps& t) { t.AddComponent("R", {-300, -200, -200, -100}); },
+         [](UndoSteps& t) {
+             t.AddComponent("R", {-300, -200, -200, -100});
+         },
          [](UndoSteps& t) {
              t.host.currentType = t.Type("Tri");
              t.DoubleClick(100, 50);
          },
          [](UndoSteps& t) { return t.page->components.size() == 2; }},
-        {"solid band creates a fixed-connection component",
-         [](UndoSteps&) {},
+        {"solid band creates a fixed-connection component", [](UndoSteps&) {},
          [](UndoSteps& t) {
              t.host.currentType = t.Type("Resistor");
              t.host.ctrl = true;
@@ -98,6 +101,8 @@ TEST_F(UndoSteps, EachActionIsOneStepAndOneUndoRestoresThePage) {
         SCOPED_TRACE(c.name);
         UndoSteps t;
         c.prepare(t);
+        // As after opening a file, the journal starts without the steps that built the page.
+        t.page->journal.tail = t.page->journal.head;
         std::string ids = DumpPage(*t.page);
         std::string file = t.Dump();
         int steps = t.Steps();

@@ -4,7 +4,7 @@
 
 // The component-type box: its list drops down at most kListHeight pixels high below the box,
 // however many types the library has and whatever the style would do.
-class TypeBox : public QComboBox {
+class ComponentTypeBox : public QComboBox {
     Q_OBJECT
 
   public:

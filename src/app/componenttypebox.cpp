@@ -1,8 +1,8 @@
-#include "app/typebox.h"
+#include "app/componenttypebox.h"
 
 #include <QAbstractItemView>
 
-void TypeBox::showPopup() {
+void ComponentTypeBox::showPopup() {
     QComboBox::showPopup();
     // Some styles open the list over the box, as high as the screen: it goes below the box at
     // its fixed height instead.
