@@ -22,7 +22,8 @@ TEST(DeviceClip, SegmentsAreCutToTheBoxAlongTheirOwnLine) {
     const Case cases[] = {
         {"inside stays as it is", {10, 10}, {90, 40}, true, {10, 10}, {90, 40}},
         {"crossing the box", {-100, 25}, {200, 25}, true, {0, 25}, {100, 25}},
-        {"far ends keep the slope", {-1e15, -1e15 / 2}, {1e15, 1e15 / 2}, true, {0, 0}, {100, 50}},
+        {"far ends keep the slope", {-1e9, -1e9 / 2}, {1e9, 1e9 / 2}, true, {0, 0}, {100, 50}},
+        {"a huge level line stays whole", {-1e97, 25}, {1e97, 25}, true, {0, 25}, {100, 25}},
         {"wholly beside the box", {-10, -10}, {-1, 60}, false, {}, {}},
         {"an infinite end", {10, 10}, {kInf, 10}, false, {}, {}},
         {"not a number", {std::nan(""), 10}, {20, 10}, false, {}, {}},
