@@ -1,14 +1,17 @@
-# Entry points: `make run` (the main job), `make test` (what CI runs), `make bench`, `make fuzz`.
+# Entry points: `make run` (the main job), `make test` (what CI runs), `make bench`, `make fuzz`,
+# `make package`.
 BUILD       ?= build
+RUN_BUILD   ?= build-run
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD  ?= build-fuzz
+PACKAGE_BUILD ?= build-package
 JOBS        ?= 2
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
 SOURCES = $(shell find src tests bench fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null)
 
-.PHONY: all deps configure build test run bench fuzz format format-check clean
+.PHONY: all deps configure build test run run-build bench fuzz package format format-check clean
 
 all: build
 
@@ -32,8 +35,24 @@ format:
 test: build format-check
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
-run: build
-	$(BUILD)/orv examples/demo.xml
+# The editor as users run it: optimised with debug information, no sanitizers, in its own folder
+# (`make test` keeps the sanitizer build in build/).
+run-build: deps
+	cmake -S . -B $(RUN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(RUN_BUILD) -j$(JOBS) --target orv orv-cli
+
+run: run-build
+	$(RUN_BUILD)/orv examples/demo.xml
+
+# The Debian package orv_<version>_amd64.deb, built optimised and installed under /usr, then
+# checked by unpacking it into a scratch folder and running what it installed.
+package: deps
+	cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DORV_TESTS=OFF \
+	    -DCMAKE_INSTALL_PREFIX=/usr $(CMAKE_FLAGS)
+	cmake --build $(PACKAGE_BUILD) -j$(JOBS)
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+	scripts/check-package $(PACKAGE_BUILD)/orv_*_amd64.deb
+	cp $(PACKAGE_BUILD)/orv_*_amd64.deb .
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DORV_TESTS=OFF -DORV_BENCH=ON
@@ -47,4 +66,4 @@ fuzz: deps
 	fuzz/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(RUN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD)

@@ -11,6 +11,7 @@
 #include "app/textcodec.h"
 #include "editor/orvctrl.h"
 #include "model/messages.h"
+#include "orvversion.h"
 #include "persist/componentlibrary.h"
 
 #include <QAction>
@@ -479,7 +480,8 @@ void MainWindow::ShowAbout() {
     QMessageBox about(this);
     about.setWindowTitle("About orv");
     about.setIconPixmap(ApplicationIcon().pixmap(32, 32));
-    about.setText("orv Version 1.0\n\nDesign general purpose and electronic schematic");
+    about.setText(QString("orv Version %1\n\nDesign general purpose and electronic schematic")
+                      .arg(ORV_VERSION));
     about.exec();
 }
 

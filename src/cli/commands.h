@@ -52,3 +52,4 @@ int RunInfoCommand(const CliArguments& arguments);
 int RunExportPdfCommand(const CliArguments& arguments);
 int RunExportEmfCommand(const CliArguments& arguments);
 int RunCheckCommand(const CliArguments& arguments);
+int RunHelpCommand(const CliArguments& arguments);

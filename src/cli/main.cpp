@@ -2,6 +2,7 @@
 #include "cli/clifilemessages.h"
 #include "cli/commands.h"
 #include "model/diagram.h"
+#include "orvversion.h"
 #include "persist/componentlibrary.h"
 #include "persist/programpath.h"
 
@@ -31,6 +32,7 @@ const std::vector<CliCommand>& CliCommands() {
          {"--library", "--page"},
          {"--list"},
          RunCheckCommand},
+        {"help", "orv-cli help [COMMAND]", {}, {}, RunHelpCommand},
     };
     return commands;
 }
@@ -73,11 +75,30 @@ CDiagram& MakeProcessDiagram(CComponentLibrary& library) {
 
 namespace {
 
-void PrintUsage() {
-    std::fprintf(stderr, "usage:\n");
+void PrintUsage(FILE* out) {
+    std::fprintf(out, "usage:\n");
     for (const CliCommand& command : CliCommands()) {
-        std::fprintf(stderr, "  %s\n", command.usage);
+        std::fprintf(out, "  %s\n", command.usage);
     }
+    std::fprintf(out, "  orv-cli --help | --version\n");
+}
+
+const CliCommand* FindCommand(const char* name) {
+    for (const CliCommand& command : CliCommands()) {
+        if (std::strcmp(name, command.name) == 0) {
+            return &command;
+        }
+    }
+    return nullptr;
+}
+
+bool AsksForHelp(int argc, char** argv) {
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Splits the words after the command; false (with a message) when a word is not understood.
@@ -112,22 +133,54 @@ bool ParseArguments(const CliCommand& command, int argc, char** argv, CliArgumen
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (argc < 2) {
-        PrintUsage();
+int RunHelpCommand(const CliArguments& arguments) {
+    if (arguments.positional.empty()) {
+        PrintUsage(stdout);
+        return EXIT_DONE;
+    }
+    const CliCommand* command =
+        arguments.positional.size() == 1 ? FindCommand(arguments.positional[0].c_str()) : nullptr;
+    if (command == nullptr) {
+        std::fprintf(stderr, "orv-cli help: unknown command %s\n",
+                     arguments.positional.back().c_str());
+        PrintUsage(stderr);
         return EXIT_USAGE;
     }
-    for (const CliCommand& command : CliCommands()) {
-        if (std::strcmp(argv[1], command.name) == 0) {
-            CliArguments arguments;
-            if (!ParseArguments(command, argc - 2, argv + 2, arguments)) {
-                std::fprintf(stderr, "usage: %s\n", command.usage);
-                return EXIT_USAGE;
-            }
-            return command.run(arguments);
-        }
+    std::printf("usage: %s\n", command->usage);
+    return EXIT_DONE;
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        PrintUsage(stderr);
+        return EXIT_USAGE;
     }
-    std::fprintf(stderr, "orv-cli: unknown command %s\n", argv[1]);
-    PrintUsage();
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        PrintUsage(stdout);
+        return EXIT_DONE;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::printf("orv-cli %s\n", ORV_VERSION);
+        return EXIT_DONE;
+    }
+    if (const CliCommand* command = FindCommand(argv[1])) {
+        // "--help" anywhere after a command asks for that command's usage.
+        if (AsksForHelp(argc - 2, argv + 2)) {
+            std::printf("usage: %s\n", command->usage);
+            return EXIT_DONE;
+        }
+        CliArguments arguments;
+        if (!ParseArguments(*command, argc - 2, argv + 2, arguments)) {
+            std::fprintf(stderr, "usage: %s\n", command->usage);
+            return EXIT_USAGE;
+        }
+        return command->run(arguments);
+    }
+    if (argv[1][0] == '-') {
+        std::fprintf(stderr, "orv-cli: unknown option %s\n", argv[1]);
+    } else {
+        std::fprintf(stderr, "orv-cli: unknown command %s\n", argv[1]);
+    }
+    PrintUsage(stderr);
     return EXIT_USAGE;
 }

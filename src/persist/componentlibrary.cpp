@@ -310,7 +310,7 @@ CComponentType* CComponentLibrary::FindType(const std::string& name) const {
 }
 
 bool CComponentLibrary::Load() {
-    return Load(GetProgramFilePath("components.lib"));
+    return Load(FindProgramDataFile("components.lib"));
 }
 
 bool CComponentLibrary::Load(const std::string& libraryPath) {

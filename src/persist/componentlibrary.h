@@ -119,7 +119,8 @@ class CComponentLibrary {
     // The type of that name (case-sensitive), or null.
     CComponentType* FindType(const std::string& name) const;
 
-    // Reads components.lib beside the running program.
+    // Reads the program's components.lib: beside the running program, or in the installed
+    // tree's share/orv/ when none stands there.
     bool Load();
     // Reads the library at libraryPath; its images are looked up beside it. Empties the library
     // first. True when the file was opened and parsed (an element-less file gives an empty

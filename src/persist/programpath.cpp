@@ -1,5 +1,6 @@
 #include "persist/programpath.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
@@ -34,4 +35,17 @@ std::string ReplaceFileName(const std::string& path, const std::string& name) {
 
 std::string GetProgramFilePath(const std::string& name) {
     return ReplaceFileName(ExecutablePath(), name);
+}
+
+std::string FindProgramDataFile(const std::string& name) {
+    std::string besideProgram = GetProgramFilePath(name);
+    struct stat status {};
+    if (stat(besideProgram.c_str(), &status) == 0) {
+        return besideProgram;
+    }
+    std::string installed = GetProgramFilePath("../share/orv/" + name);
+    if (stat(installed.c_str(), &status) == 0) {
+        return installed;
+    }
+    return besideProgram;
 }
