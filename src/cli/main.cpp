@@ -57,7 +57,7 @@ bool CliArguments::HasFlag(const std::string& name) const {
 
 bool LoadLibraryFor(const CliArguments& arguments, CComponentLibrary& library) {
     std::string path =
-        arguments.library.empty() ? GetProgramFilePath("components.lib") : arguments.library;
+        arguments.library.empty() ? FindProgramDataFile("components.lib") : arguments.library;
     FileMessageScope naming(path);
     struct stat status;
     if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
