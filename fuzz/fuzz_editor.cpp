@@ -186,6 +186,32 @@ bool CurrentObjectsOnPage(const COrvCtrl& ctrl) {
     return component && point && connection;
 }
 
+// Every mark of the selection lies within the safe box around the window, where the painter's
+// int pixels cannot overflow.
+bool MarksWithin(const SelectionMarks& marks, const DeviceBoxD& box) {
+    auto inside = [&box](long long x, long long y) {
+        return x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
+    };
+    for (const PatternBand& band : marks.bands) {
+        if (band.width > 0 && band.height > 0 &&
+            (!inside(band.x, band.y) || !inside(static_cast<long long>(band.x) + band.width,
+                                                static_cast<long long>(band.y) + band.height))) {
+            return false;
+        }
+    }
+    for (const PatternLine& line : marks.lines) {
+        if (!inside(line.from.x, line.from.y) || !inside(line.to.x, line.to.y)) {
+            return false;
+        }
+    }
+    for (const RedCircle& circle : marks.circles) {
+        if (!inside(circle.centre.x, circle.centre.y)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 const int kKeys[] = {VK_SPACE, VK_PRIOR,  VK_NEXT, VK_LEFT,     VK_UP, VK_RIGHT,
                      VK_DOWN,  VK_DELETE, VK_ADD,  VK_SUBTRACT, 'A'};
 const int kCommands[] = {ID_PROPERTIES,       ID_DELETE_SELECTION, ID_ROTATE_LEFT,
@@ -214,7 +240,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::string history;
     for (int event = 0; event < 400 && !choose.Exhausted(); ++event) {
-        int kind = choose.Below(20);
+        int kind = choose.Below(21);
         host.ctrl = choose.Below(4) == 0;
         host.shift = choose.Below(6) == 0;
         history += std::to_string(kind) + " ";
@@ -270,6 +296,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 18:
             ctrl.AttachPage(diagram.GetPageAt(choose.Below(4)));
             break;
+        case 19: {
+            // A run of zooms, up to the scales a user reaches only by holding the key down.
+            bool in = choose.Below(2) == 0;
+            for (int n = choose.Below(4) * 600 + choose.Below(600); n > 0; --n) {
+                in ? ctrl.ZoomIn() : ctrl.ZoomOut();
+            }
+            break;
+        }
         default:
             if (CPage* restored = diagram.RestoreDeletedPage()) {
                 ctrl.AttachPage(restored);
@@ -286,7 +320,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Fail("a current object off the page after " + history);
         }
         ctrl.EraseBackground();
-        ctrl.BuildSelectionMarks();
+        if (!MarksWithin(ctrl.BuildSelectionMarks(), ctrl.SafeClientBox())) {
+            Fail("a selection mark beyond the window after " + history);
+        }
     }
     ctrl.EndMouseAction();
 

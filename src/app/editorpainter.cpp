@@ -129,8 +129,18 @@ void PaintEditor(QPainter& painter, COrvCtrl& ctrl, const QFont& displayFont,
         QPen pen(Qt::black, 0, band->dashed ? Qt::DashLine : Qt::SolidLine);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
+        // Sides beyond the safe box cannot show; widths are worked out in 64 bits.
+        DeviceBoxD safe = ctrl.SafeClientBox();
+        auto held = [](long long v, double low, double high) {
+            return static_cast<int>(std::clamp<long long>(v, static_cast<long long>(low),
+                                                          static_cast<long long>(high)));
+        };
         const CRect& r = band->rect;
-        painter.drawRect(r.left, r.top, r.Width(), r.Height());
+        int left = held(r.left, safe.left, safe.right);
+        int top = held(r.top, safe.top, safe.bottom);
+        int right = held(r.right, safe.left, safe.right);
+        int bottom = held(r.bottom, safe.top, safe.bottom);
+        painter.drawRect(left, top, right - left, bottom - top);
         painter.restore();
     }
 }

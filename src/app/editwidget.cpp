@@ -174,7 +174,8 @@ int EditWidget::VirtualKeyOf(const QKeyEvent& event) {
     case Qt::Key_Down:
         return VK_DOWN;
     case Qt::Key_Delete:
-        return VK_DELETE;
+        // Shift+Delete is Cut's accelerator: while Cut is disabled the key does nothing.
+        return event.modifiers().testFlag(Qt::ShiftModifier) ? 0 : VK_DELETE;
     case Qt::Key_Plus:
         return keypad ? VK_ADD : 0;
     case Qt::Key_Minus:

@@ -4,7 +4,9 @@
 #include "app/autosave.h"
 #include "app/commandicons.h"
 #include "app/commandtable.h"
+#include "app/componenttypebox.h"
 #include "app/dialogs/finddialog.h"
+#include "app/documentwindows.h"
 #include "app/editwidget.h"
 #include "app/orvdoc.h"
 #include "app/orvview.h"
@@ -34,7 +36,7 @@
 namespace {
 
 constexpr int kTypeBoxWidth = 170;
-constexpr int kTypeBoxListHeight = 400;
+constexpr int kTypeBoxListHeight = ComponentTypeBox::kListHeight;
 
 // The commands that need no open document.
 bool WorksWithoutDocument(int id) {
@@ -172,7 +174,7 @@ void MainWindow::CreateToolBars() {
         if (id == 0) {
             objectToolBar->addSeparator();
         } else if (id == ID_OBJECT_TYPE) {
-            typeCombo = new QComboBox(objectToolBar);
+            typeCombo = new ComponentTypeBox(objectToolBar);
             typeCombo->setObjectName("typeCombo");
             typeCombo->setFixedWidth(kTypeBoxWidth);
             typeCombo->setMaxVisibleItems(kTypeBoxListHeight / 20);
@@ -277,6 +279,8 @@ void MainWindow::CreateMenus() {
     for (int id : {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE}) {
         windowMenu->addAction(actions[id]);
     }
+    connect(windowMenu, &QMenu::aboutToShow, this,
+            [this]() { ListDocumentWindows(*windowMenu, *mdiArea); });
     helpMenu = new QMenu("&Help", this);
     helpMenu->addAction(actions[ID_APP_ABOUT]);
     menusForDocument = true; // forces the first ShowMenusForState to build the bar
@@ -424,6 +428,8 @@ void MainWindow::CommandStatesChanged() {
             action->setChecked(view != nullptr && view->IsCommandChecked(id));
         }
     }
+    // Every change passes here: the windows' modified marks follow it.
+    UpdateTitles();
 }
 
 void MainWindow::RunCommand(int id) {
@@ -503,7 +509,7 @@ void MainWindow::RunCommand(int id) {
         }
         break;
     case ID_WINDOW_CASCADE:
-        mdiArea->cascadeSubWindows();
+        CascadeDocumentWindows(*mdiArea);
         break;
     case ID_WINDOW_TILE_HORZ:
         mdiArea->tileSubWindows();
@@ -554,7 +560,7 @@ void MainWindow::UpdateTitles() {
             QString title =
                 count > 1 ? QString("%1:%2").arg(document->title).arg(i + 1) : document->title;
             if (frame != nullptr) {
-                frame->setWindowTitle(title);
+                SetDocumentWindowTitle(*frame, title, document->IsModified());
             }
         }
     }
@@ -564,6 +570,7 @@ void MainWindow::UpdateTitles() {
     if (active == nullptr || frame == nullptr) {
         setWindowTitle("Schematic");
     } else if (frame->isMaximized()) {
+        // The child's own title with its modified mark, which Qt carries into this title.
         setWindowTitle(QString("Schematic - [%1]").arg(frame->windowTitle()));
     } else {
         setWindowTitle(QString("Schematic - %1").arg(active->title));

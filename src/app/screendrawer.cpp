@@ -31,6 +31,11 @@ CScreenDrawer::CScreenDrawer(const COrvCtrl& control, QPainter& device, TypeImag
     PagePointD topLeft = control.ClientToPageExact({area.left(), area.top()});
     PagePointD bottomRight = control.ClientToPageExact({area.right() + 1, area.bottom() + 1});
     pageArea = QRectF(QPointF(topLeft.x, topLeft.y), QPointF(bottomRight.x, bottomRight.y));
+    safeBox = {area.left() - kDeviceSafeMargin, area.top() - kDeviceSafeMargin,
+               area.right() + kDeviceSafeMargin, area.bottom() + kDeviceSafeMargin};
+    double pageMargin = PageSafeMargin(control.scale);
+    pageSafeBox = {pageArea.left() - pageMargin, pageArea.top() - pageMargin,
+                   pageArea.right() + pageMargin, pageArea.bottom() + pageMargin};
     fontHeight = metrics.height();
     fontAscent = metrics.ascent();
     widestCharacter = metrics.maxWidth();
@@ -95,10 +100,154 @@ QPoint CScreenDrawer::Map(double x, double y) const {
     return {p.x, p.y};
 }
 
+DevicePointD CScreenDrawer::MapD(double x, double y) const {
+    return {halfWidth + std::ceil((x - viewCentreX) * viewScale),
+            halfHeight + std::ceil((y - viewCentreY) * viewScale)};
+}
+
 QRect CScreenDrawer::MapRect(double left, double top, double right, double bottom) const {
-    CRect r = viewport.PageRectToClientD(left, top, right, bottom);
-    return QRect(QPoint(std::min(r.left, r.right), std::min(r.top, r.bottom)),
-                 QPoint(std::max(r.left, r.right), std::max(r.top, r.bottom)));
+    DevicePointD a = MapD(left, top);
+    DevicePointD b = MapD(right, bottom);
+    // Edges beyond the safe box cannot show: they are moved onto it, so that no width or
+    // height the toolkit works out overflows.
+    auto x = [this](double v) { return CeilToInt(std::clamp(v, safeBox.left, safeBox.right)); };
+    auto y = [this](double v) { return CeilToInt(std::clamp(v, safeBox.top, safeBox.bottom)); };
+    return QRect(QPoint(std::min(x(a.x), x(b.x)), std::min(y(a.y), y(b.y))),
+                 QPoint(std::max(x(a.x), x(b.x)), std::max(y(a.y), y(b.y))));
+}
+
+bool CScreenDrawer::FitsSafeBox(double left, double top, double right, double bottom) const {
+    return safeBox.Contains(MapD(left, top)) && safeBox.Contains(MapD(right, bottom));
+}
+
+void CScreenDrawer::AddPageLine(double x0, double y0, double x1, double y1) {
+    // Cut in page units first: at a scale near the largest double a far end maps to infinity,
+    // yet the part of the line in the window must still be drawn.
+    DevicePointD a{x0, y0};
+    DevicePointD b{x1, y1};
+    if (ClipSegment(a, b, pageSafeBox)) {
+        AddLine(MapD(a.x, a.y), MapD(b.x, b.y));
+    }
+}
+
+void CScreenDrawer::AddLine(DevicePointD from, DevicePointD to) {
+    if (ClipSegment(from, to, safeBox)) {
+        pendingLines.emplace_back(CeilToInt(from.x), CeilToInt(from.y), CeilToInt(to.x),
+                                  CeilToInt(to.y));
+    }
+}
+
+void CScreenDrawer::FillLargeCircle(double cx, double cy, double r) {
+    // Zoomed far into a dot, the window lies wholly inside it: measured in page units, which
+    // stay finite where the device's would not.
+    bool covers = true;
+    for (double x : {pageArea.left(), pageArea.right()}) {
+        for (double y : {pageArea.top(), pageArea.bottom()}) {
+            covers = covers && std::hypot(x - cx, y - cy) <= r;
+        }
+    }
+    if (covers) {
+        FlushLines();
+        painter.fillRect(area, painter.brush());
+        return;
+    }
+    DevicePointD c{halfWidth + (cx - viewCentreX) * viewScale,
+                   halfHeight + (cy - viewCentreY) * viewScale};
+    std::vector<DiscRow> rows = DiscRows(c.x, c.y, r * viewScale, area.top(), area.bottom());
+    FlushLines();
+    // Rows with the same span over the window go to the painter as one rectangle.
+    auto clampX = [this](double v) {
+        return CeilToInt(std::clamp<double>(v, area.left(), area.right() + 1));
+    };
+    size_t i = 0;
+    while (i < rows.size()) {
+        int x0 = clampX(rows[i].left);
+        int x1 = clampX(rows[i].right);
+        size_t j = i + 1;
+        while (j < rows.size() && clampX(rows[j].left) == x0 && clampX(rows[j].right) == x1) {
+            ++j;
+        }
+        if (x1 > x0) {
+            painter.fillRect(x0, rows[i].y, x1 - x0, static_cast<int>(j - i), painter.brush());
+        }
+        i = j;
+    }
+}
+
+void CScreenDrawer::FrameLargeCircle(double cx, double cy, double r) {
+    DevicePointD c{halfWidth + (cx - viewCentreX) * viewScale,
+                   halfHeight + (cy - viewCentreY) * viewScale};
+    std::vector<DiscRow> rows = DiscRows(c.x, c.y, r * viewScale, area.top(), area.bottom());
+    if (rows.empty()) {
+        return;
+    }
+    // The left and right halves of the outline, one point per row; where the top or the bottom
+    // of the circle lies in the window, its last row's ends are joined across.
+    for (size_t i = 1; i < rows.size(); ++i) {
+        double y0 = rows[i - 1].y;
+        double y1 = rows[i].y;
+        AddLine({rows[i - 1].left, y0}, {rows[i].left, y1});
+        AddLine({rows[i - 1].right, y0}, {rows[i].right, y1});
+    }
+    if (rows.front().y > area.top()) {
+        AddLine({rows.front().left, static_cast<double>(rows.front().y)},
+                {rows.front().right, static_cast<double>(rows.front().y)});
+    }
+    if (rows.back().y < area.bottom()) {
+        AddLine({rows.back().left, static_cast<double>(rows.back().y)},
+                {rows.back().right, static_cast<double>(rows.back().y)});
+    }
+}
+
+void CScreenDrawer::DrawClippedPath(const QPainterPath& device, bool stroke, bool fill) {
+    QPainterPath clipped;
+    clipped.setFillRule(device.fillRule());
+    for (const QPolygonF& figure : device.toSubpathPolygons()) {
+        if (fill) {
+            std::vector<DevicePointD> points;
+            points.reserve(static_cast<size_t>(figure.size()));
+            for (const QPointF& p : figure) {
+                points.push_back({p.x(), p.y()});
+            }
+            std::vector<DevicePointD> inside = ClipPolygon(points, safeBox);
+            for (size_t i = 0; i < inside.size(); ++i) {
+                QPointF p(CeilToInt(inside[i].x), CeilToInt(inside[i].y));
+                if (i == 0) {
+                    clipped.moveTo(p);
+                } else {
+                    clipped.lineTo(p);
+                }
+            }
+            clipped.closeSubpath();
+            continue;
+        }
+        // An outline: each piece cut down on its own; pieces that meet stay one line.
+        QPointF lastEnd;
+        bool open = false;
+        for (qsizetype i = 1; i < figure.size(); ++i) {
+            DevicePointD a{figure[i - 1].x(), figure[i - 1].y()};
+            DevicePointD b{figure[i].x(), figure[i].y()};
+            if (!ClipSegment(a, b, safeBox)) {
+                open = false;
+                continue;
+            }
+            QPointF from(CeilToInt(a.x), CeilToInt(a.y));
+            QPointF to(CeilToInt(b.x), CeilToInt(b.y));
+            if (!open || from != lastEnd) {
+                clipped.moveTo(from);
+            }
+            clipped.lineTo(to);
+            lastEnd = to;
+            open = true;
+        }
+    }
+    if (!fill) {
+        painter.strokePath(clipped, painter.pen());
+    } else if (!stroke) {
+        painter.fillPath(clipped, painter.brush());
+    } else {
+        painter.drawPath(clipped);
+    }
 }
 
 bool CScreenDrawer::Visible(const QRect& deviceBox) const {
@@ -153,7 +302,7 @@ void CScreenDrawer::LineTo(double x, double y) {
         path.lineTo(x, y);
         ExtendPath(x, y);
     } else if (PageVisible(currentX, currentY, x, y)) {
-        pendingLines.emplace_back(Map(currentX, currentY), Map(x, y));
+        AddPageLine(currentX, currentY, x, y);
     }
     currentX = x;
     currentY = y;
@@ -174,7 +323,17 @@ void CScreenDrawer::PolylineTo(const double* coordinates, int count) {
             ExtendPath(x, y);
         }
     }
-    if (!inPath && PageVisible(box.left(), box.top(), box.right(), box.bottom())) {
+    if (!inPath && PageVisible(box.left(), box.top(), box.right(), box.bottom()) &&
+        !FitsSafeBox(box.left(), box.top(), box.right(), box.bottom())) {
+        // Reaching beyond what the painter takes: piece by piece, each cut down.
+        double fromX = currentX;
+        double fromY = currentY;
+        for (int i = 0; i < count; ++i) {
+            AddPageLine(fromX, fromY, coordinates[2 * i], coordinates[2 * i + 1]);
+            fromX = coordinates[2 * i];
+            fromY = coordinates[2 * i + 1];
+        }
+    } else if (!inPath && PageVisible(box.left(), box.top(), box.right(), box.bottom())) {
         QPoint points[maxPoints + 1];
         points[0] = Map(currentX, currentY);
         for (int i = 0; i < count; ++i) {
@@ -204,6 +363,22 @@ void CScreenDrawer::PolyBezierTo(const double* coordinates, int count) {
         }
         ExtendPath(box.left(), box.top());
         ExtendPath(box.right(), box.bottom());
+    } else if (PageVisible(box.left(), box.top(), box.right(), box.bottom()) &&
+               !FitsSafeBox(box.left(), box.top(), box.right(), box.bottom())) {
+        auto point = [this](double x, double y) {
+            DevicePointD p = MapD(x, y);
+            return QPointF(p.x, p.y);
+        };
+        QPainterPath curves(point(currentX, currentY));
+        for (int i = 0; i + 2 < count; i += 3) {
+            const double* c = coordinates + 2 * i;
+            curves.cubicTo(point(c[0], c[1]), point(c[2], c[3]), point(c[4], c[5]));
+        }
+        FlushLines();
+        QBrush previous = painter.brush();
+        painter.setBrush(Qt::NoBrush);
+        DrawClippedPath(curves, true, false);
+        painter.setBrush(previous);
     } else if (PageVisible(box.left(), box.top(), box.right(), box.bottom())) {
         QPainterPath curves(Map(currentX, currentY));
         for (int i = 0; i + 2 < count; i += 3) {
@@ -238,10 +413,11 @@ void CScreenDrawer::Text(double x, double y, const std::string& text, int direct
     }
     // A cheap bound first: no text reaches farther from its anchor than its length in the
     // widest character plus one line.
-    QPoint anchor = Map(x, y);
-    long long reach = static_cast<long long>(text.size()) * widestCharacter + fontHeight;
-    int r = static_cast<int>(std::min<long long>(reach, 1 << 28));
-    if (!Visible(QRect(anchor.x() - r, anchor.y() - r, 2 * r, 2 * r))) {
+    DevicePointD anchor = MapD(x, y);
+    double r = std::min(static_cast<double>(text.size()) * widestCharacter + fontHeight,
+                        static_cast<double>(1 << 28));
+    if (!(anchor.x + r >= area.left() && anchor.x - r <= area.right() &&
+          anchor.y + r >= area.top() && anchor.y - r <= area.bottom())) {
         PlaceText(x, y, direction, hAlign, vAlign, 0, 0, 0);
         return;
     }
@@ -250,9 +426,11 @@ void CScreenDrawer::Text(double x, double y, const std::string& text, int direct
     if (tinyText) {
         double tw = static_cast<double>(text.size()) * averageCharacter / scale;
         TextStart start = PlaceText(x, y, direction, hAlign, vAlign, tw, th, th / 2);
-        QPoint from = Map(start.x, start.y);
-        QPoint to = direction == 0 ? Map(start.x + tw, start.y) : Map(start.x, start.y - tw);
-        pendingLines.emplace_back(from, to);
+        if (direction == 0) {
+            AddPageLine(start.x, start.y, start.x + tw, start.y);
+        } else {
+            AddPageLine(start.x, start.y, start.x, start.y - tw);
+        }
         return;
     }
     FlushLines();
@@ -279,7 +457,10 @@ void CScreenDrawer::FillCircle(double cx, double cy, double r) {
         AddToPath(QRectF(QPointF(cx - r, cy - r), QPointF(cx + r, cy + r)), true);
         return;
     }
-    if (PageVisible(cx - r, cy - r, cx + r, cy + r)) {
+    if (PageVisible(cx - r, cy - r, cx + r, cy + r) &&
+        !FitsSafeBox(cx - r, cy - r, cx + r, cy + r)) {
+        FillLargeCircle(cx, cy, r);
+    } else if (PageVisible(cx - r, cy - r, cx + r, cy + r)) {
         QRect box = MapRect(cx - r, cy - r, cx + r, cy + r);
         FlushLines();
         painter.drawEllipse(box.left(), box.top(), std::max(box.width() - 2, 0),
@@ -293,6 +474,10 @@ void CScreenDrawer::FrameCircle(double cx, double cy, double r) {
         return;
     }
     if (!PageVisible(cx - r, cy - r, cx + r, cy + r)) {
+        return;
+    }
+    if (!FitsSafeBox(cx - r, cy - r, cx + r, cy + r)) {
+        FrameLargeCircle(cx, cy, r);
         return;
     }
     QRect box = MapRect(cx - r, cy - r, cx + r, cy + r);
@@ -319,22 +504,23 @@ void CScreenDrawer::FillRect(double left, double top, double right, double botto
 
 void CScreenDrawer::DrawImage(double left, double top, double right, double bottom,
                               const CComponentType& type, int orientation) {
-    CRect mapped = viewport.PageRectToClientD(left, top, right, bottom);
-    TurningTransform turn =
-        MakeTurningTransform(orientation, mapped.left, mapped.top, mapped.right, mapped.bottom);
+    // In doubles: the corners of an image far larger than the window stay where they are.
+    DevicePointD a = MapD(left, top);
+    DevicePointD b = MapD(right, bottom);
+    TurningTransform turn = MakeTurningTransform(orientation, a.x, a.y, b.x, b.y);
     const QImage& image = images.ImageOf(type);
     if (image.isNull() || !Visible(MapRect(left, top, right, bottom))) {
         return;
     }
-    long long dw = static_cast<long long>(mapped.right) - mapped.left;
-    long long dh = static_cast<long long>(mapped.bottom) - mapped.top;
+    double dw = b.x - a.x;
+    double dh = b.y - a.y;
     if (orientation == 1 || orientation == 3) {
         std::swap(dw, dh);
     }
     FlushLines();
     QTransform previous = painter.transform();
     painter.setTransform(QTransform(turn.m11, turn.m12, turn.m21, turn.m22, turn.dx, turn.dy));
-    painter.drawImage(QRectF(0, 0, static_cast<double>(dw), static_cast<double>(dh)), image);
+    painter.drawImage(QRectF(0, 0, dw, dh), image);
     painter.setTransform(previous);
 }
 
@@ -357,6 +543,34 @@ void CScreenDrawer::PaintPath(int stroke, int fill) {
     double reach = (width + kAreaMargin) / viewport.scale;
     if (pathEmpty || !PageVisible(pathBox.left() - reach, pathBox.top() - reach,
                                   pathBox.right() + reach, pathBox.bottom() + reach)) {
+        return;
+    }
+    if (!FitsSafeBox(pathBox.left(), pathBox.top(), pathBox.right(), pathBox.bottom())) {
+        QPainterPath device;
+        for (int i = 0; i < path.elementCount(); ++i) {
+            QPainterPath::Element element = path.elementAt(i);
+            DevicePointD p = MapD(element.x, element.y);
+            if (element.isMoveTo()) {
+                device.moveTo(p.x, p.y);
+            } else if (element.isLineTo()) {
+                device.lineTo(p.x, p.y);
+            } else if (element.isCurveTo() && i + 2 < path.elementCount()) {
+                DevicePointD second = MapD(path.elementAt(i + 1).x, path.elementAt(i + 1).y);
+                DevicePointD end = MapD(path.elementAt(i + 2).x, path.elementAt(i + 2).y);
+                device.cubicTo(p.x, p.y, second.x, second.y, end.x, end.y);
+                i += 2;
+            }
+        }
+        FlushLines();
+        QPen previous;
+        if (width != 0) {
+            previous = painter.pen();
+            painter.setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        }
+        DrawClippedPath(device, stroke != 0, fill != 0);
+        if (width != 0) {
+            painter.setPen(previous);
+        }
         return;
     }
     // Every point to its whole device pixel, as the rest of the page is drawn. The device path

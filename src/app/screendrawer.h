@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/deviceclip.h"
 #include "render/drawer.h"
 #include "render/pagerenderer.h"
 
@@ -55,8 +56,21 @@ class CScreenDrawer : public CDrawer {
 
   private:
     QPoint Map(double x, double y) const;
-    // The mapped rectangle, corners in order.
+    // The same mapping in doubles, never held to the int range.
+    DevicePointD MapD(double x, double y) const;
+    // The mapped rectangle, corners in order, cut down to the safe box.
     QRect MapRect(double left, double top, double right, double bottom) const;
+    bool FitsSafeBox(double left, double top, double right, double bottom) const;
+    // A thin line between device points, cut down to the safe box first.
+    void AddLine(DevicePointD from, DevicePointD to);
+    // The same between page points, cut down to the safe box's page extent before mapping.
+    void AddPageLine(double x0, double y0, double x1, double y1);
+    // Circles too large for the toolkit's ellipses: drawn row by row over the window.
+    void FillLargeCircle(double cx, double cy, double r);
+    void FrameLargeCircle(double cx, double cy, double r);
+    // Draws a device path whose points reach beyond the safe box: its flattened figures are cut
+    // down to the box first.
+    void DrawClippedPath(const QPainterPath& device, bool stroke, bool fill);
     bool Visible(const QRect& deviceBox) const;
     // The same test in page units, before anything is mapped.
     bool PageVisible(double left, double top, double right, double bottom) const;
@@ -78,9 +92,11 @@ class CScreenDrawer : public CDrawer {
     int averageCharacter = 0;
     // Texts too small to read are drawn as a line of their length, without shaping them.
     bool tinyText = false;
-    QRect area;          // the painted area, widened by a margin for pens and joins
-    QRectF pageArea;     // the same area in page units
-    double currentX = 0; // the current point, in page units
+    QRect area;             // the painted area, widened by a margin for pens and joins
+    QRectF pageArea;        // the same area in page units
+    DeviceBoxD safeBox;     // the area widened by kDeviceSafeMargin: what reaches the painter
+    DeviceBoxD pageSafeBox; // the same in page units
+    double currentX = 0;    // the current point, in page units
     double currentY = 0;
     QPainterPath path;       // the path between BeginPath and EndPath, in page units
     QPainterPath devicePath; // the same mapped to device pixels, when it is painted

@@ -1,5 +1,6 @@
 // orv-cli check: the consistency check of one page or of every page, with the report the editor
 // shows and, on request, one line per finding.
+#include "cli/clifilemessages.h"
 #include "cli/commands.h"
 #include "model/checkfindingtext.h"
 #include "model/component.h"
@@ -12,6 +13,7 @@
 #include "model/vertex.h"
 #include "persist/componentlibrary.h"
 #include "persist/documentfile.h"
+#include "render/drawinglanguage.h"
 
 #include <cstdio>
 #include <functional>
@@ -46,14 +48,13 @@ void PrintReport(const CheckCounters& counters) {
     std::printf("%s\n", lines.c_str());
 }
 
-// A page number from 1 to pageCount, or 0 when the text is not one.
-int ParsePageNumber(const std::string& text, size_t pageCount) {
+// A page number counted from 1, or 0 when the text is not one.
+int ParsePageNumber(const std::string& text) {
     if (text.empty() || text.size() > 9 ||
         text.find_first_not_of("0123456789") != std::string::npos) {
         return 0;
     }
-    int number = std::stoi(text);
-    return number >= 1 && static_cast<size_t>(number) <= pageCount ? number : 0;
+    return std::stoi(text);
 }
 
 } // namespace
@@ -67,18 +68,26 @@ int RunCheckCommand(const CliArguments& arguments) {
     if (!LoadLibraryFor(arguments, library)) {
         return EXIT_BAD_INPUT;
     }
+    // The drawings are checked as the editor checks them, so that a type with a broken drawing
+    // is held to the rules of a plain type in both.
+    ValidateLibraryDrawings(library);
     CDiagram& diagram = MakeProcessDiagram(library);
-    if (!LoadDocumentFile(diagram, arguments.positional[0])) {
+    if (!LoadCliDocument(diagram, arguments.positional[0])) {
         return EXIT_BAD_INPUT;
     }
     int only = 0;
     if (arguments.HasOption("--page")) {
-        only = ParsePageNumber(arguments.Option("--page"), diagram.pages.size());
+        only = ParsePageNumber(arguments.Option("--page"));
         if (only == 0) {
-            std::fprintf(stderr, "orv-cli check: --page %s is not a page of %s (1 to %zu)\n",
-                         arguments.Option("--page").c_str(), arguments.positional[0].c_str(),
-                         diagram.pages.size());
+            std::fprintf(stderr, "orv-cli check: --page %s is not a page number\n",
+                         arguments.Option("--page").c_str());
             return EXIT_USAGE;
+        }
+        // A number the document does not have is bad input, as in every command.
+        if (static_cast<size_t>(only) > diagram.pages.size()) {
+            std::fprintf(stderr, "orv-cli check: %s has %zu pages, no page %d\n",
+                         arguments.positional[0].c_str(), diagram.pages.size(), only);
+            return EXIT_BAD_INPUT;
         }
     }
     FindingPrinter printer;

@@ -1,4 +1,5 @@
 // orv-cli export-emf: one page, or every page, as enhanced metafiles.
+#include "cli/clifilemessages.h"
 #include "cli/commands.h"
 #include "model/diagram.h"
 #include "model/page.h"
@@ -40,7 +41,7 @@ int RunExportEmfCommand(const CliArguments& arguments) {
     }
     ValidateLibraryDrawings(library);
     CDiagram& diagram = MakeProcessDiagram(library);
-    if (!LoadDocumentFile(diagram, arguments.positional[0])) {
+    if (!LoadCliDocument(diagram, arguments.positional[0])) {
         return EXIT_BAD_INPUT;
     }
     if (allPages) {

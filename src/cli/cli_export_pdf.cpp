@@ -1,4 +1,5 @@
 // orv-cli export-pdf: the whole document as one PDF file.
+#include "cli/clifilemessages.h"
 #include "cli/commands.h"
 #include "model/diagram.h"
 #include "persist/componentlibrary.h"
@@ -20,7 +21,7 @@ int RunExportPdfCommand(const CliArguments& arguments) {
     }
     ValidateLibraryDrawings(library);
     CDiagram& diagram = MakeProcessDiagram(library);
-    if (!LoadDocumentFile(diagram, arguments.positional[0])) {
+    if (!LoadCliDocument(diagram, arguments.positional[0])) {
         return EXIT_BAD_INPUT;
     }
     // The document's own file is the best guess of the metadata's length: a file the editor

@@ -1,4 +1,5 @@
 // orv-cli info: the document's properties and, per page, its size and object counts.
+#include "cli/clifilemessages.h"
 #include "cli/commands.h"
 #include "model/diagram.h"
 #include "model/page.h"
@@ -18,7 +19,7 @@ int RunInfoCommand(const CliArguments& arguments) {
         return EXIT_BAD_INPUT;
     }
     CDiagram& diagram = MakeProcessDiagram(library);
-    if (!LoadDocumentFile(diagram, arguments.positional[0])) {
+    if (!LoadCliDocument(diagram, arguments.positional[0])) {
         return EXIT_BAD_INPUT;
     }
     std::printf("document \"%s\" size %dx%d font \"%s\" %d version \"%s\" pages %zu\n",

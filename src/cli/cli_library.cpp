@@ -1,6 +1,7 @@
 // orv-cli library: one line per component type, in file order.
 #include "cli/commands.h"
 #include "persist/componentlibrary.h"
+#include "render/drawinglanguage.h"
 
 #include <cstdio>
 #include <string>
@@ -48,10 +49,13 @@ int RunLibraryCommand(const CliArguments& arguments) {
     if (!LoadLibraryFor(arguments, library)) {
         return EXIT_BAD_INPUT;
     }
+    // Broken drawings are reported as every other command reports them; such a type is listed
+    // as it is then used, without its drawing.
+    int broken = ValidateLibraryDrawings(library);
     for (const auto& type : library.types) {
         std::string line = DescribeType(*type);
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
     }
-    return EXIT_DONE;
+    return broken == 0 ? EXIT_DONE : EXIT_FINDINGS;
 }

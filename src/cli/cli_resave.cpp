@@ -1,4 +1,5 @@
 // orv-cli resave: loads a document and saves it again.
+#include "cli/clifilemessages.h"
 #include "cli/commands.h"
 #include "model/diagram.h"
 #include "persist/componentlibrary.h"
@@ -16,7 +17,7 @@ int RunResaveCommand(const CliArguments& arguments) {
         return EXIT_BAD_INPUT;
     }
     CDiagram& diagram = MakeProcessDiagram(library);
-    if (!LoadDocumentFile(diagram, arguments.positional[0])) {
+    if (!LoadCliDocument(diagram, arguments.positional[0])) {
         return EXIT_BAD_INPUT;
     }
     if (!SaveDocumentFile(diagram, arguments.positional[1])) {

@@ -1,8 +1,10 @@
 // orv-cli: headless access to the core for scripts and tests.
+#include "cli/clifilemessages.h"
 #include "cli/commands.h"
 #include "model/diagram.h"
 #include "orvversion.h"
 #include "persist/componentlibrary.h"
+#include "persist/programpath.h"
 #include "persist/safefile.h"
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <sys/stat.h>
 
 const std::vector<CliCommand>& CliCommands() {
     static const std::vector<CliCommand> commands = {
@@ -68,7 +71,15 @@ bool CliArguments::HasFlag(const std::string& name) const {
 }
 
 bool LoadLibraryFor(const CliArguments& arguments, CComponentLibrary& library) {
-    return arguments.library.empty() ? library.Load() : library.Load(arguments.library);
+    std::string path =
+        arguments.library.empty() ? FindProgramDataFile("components.lib") : arguments.library;
+    FileMessageScope naming(path);
+    struct stat status;
+    if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+        ShowMessage(FormatText("Unable to open %s: it is a folder, not a library", path.c_str()));
+        return false;
+    }
+    return library.Load(path);
 }
 
 CDiagram& MakeProcessDiagram(CComponentLibrary& library) {

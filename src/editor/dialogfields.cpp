@@ -51,6 +51,12 @@ bool CheckStorableField(const std::string& text, const char* fieldName, MessageS
     if (IsStorableText(text)) {
         return true;
     }
+    if (text.size() > kMaxTextLength) {
+        messages.ShowMessage(FormatText("The %s is %zu bytes long: documents store texts of at "
+                                        "most %d bytes.",
+                                        fieldName, text.size(), static_cast<int>(kMaxTextLength)));
+        return false;
+    }
     messages.ShowMessage(FormatText("The %s cannot contain a double quote (\"): documents store "
                                     "texts between double quotes.",
                                     fieldName));

@@ -2,6 +2,7 @@
 
 #include "editor/orvhost.h"
 #include "model/geometry.h"
+#include "render/deviceclip.h"
 
 #include <string>
 #include <vector>
@@ -85,6 +86,9 @@ class COrvCtrl {
     // --- viewport (orvctrlviewport.cpp)
     CPoint PageToClient(CPoint p) const;
     CPoint PageToClientD(double x, double y) const;
+    // The same client point in doubles, not held within int: for cutting lines down to the
+    // window before they become pixels.
+    DevicePointD PageToClientExact(double x, double y) const;
     CRect PageRectToClient(const CRect& r) const;
     CRect PageRectToClientD(double left, double top, double right, double bottom) const;
     // Held within the coordinates a document can store, so that no edit made with the mouse
@@ -139,6 +143,8 @@ class COrvCtrl {
     // The marks of the selected objects of the page; none without a page.
     SelectionMarks BuildSelectionMarks() const;
     static void AddSelectionFrame(const CRect& client, std::vector<PatternBand>& bands);
+    // The client area widened by kDeviceSafeMargin: no mark reaches beyond it.
+    DeviceBoxD SafeClientBox() const;
 
     // --- hit testing (orvctrlhittest.cpp)
     CVertex* HitTestPoint(CPoint client, bool skipFixed, const CVertex* excluded) const;
@@ -159,6 +165,9 @@ class COrvCtrl {
     void DrawRubberBand();
     RubberBand CurrentRubberBand() const;
     void ShowComponentStatus(const CComponent* component);
+    // The status text about a component follows it: shown again when the component has moved
+    // or changed, cleared when it has left the page.
+    void RefreshComponentStatus();
 
     // --- keys (orvctrlkeys.cpp)
     void OnKey(int key);
@@ -220,6 +229,10 @@ class COrvCtrl {
     bool orthogonalWires = false;
 
   private:
+    // The component the status bar speaks of, and what it says.
+    const CComponent* statusComponent = nullptr;
+    std::string statusText;
+
     bool CanChangePage() const;
     CComponentType* TypeForNewComponent();
     bool CheckPlaceable(CComponentType* type);
@@ -231,6 +244,8 @@ class COrvCtrl {
     void KeepWireOrthogonal();
     void BendNewWire();
     void DrawComponentInBand();
+    // Adds a component of type with box to the page as one undo step.
+    void PlaceComponent(CComponentType* type, CRect box);
     void FinishVertexDrag();
     void FinishPinDrag();
     void DragPinTo(CPoint client);

@@ -83,43 +83,45 @@ bool COrvCtrl::OnCommand(int command) {
     switch (command) {
     case ID_PROPERTIES:
         OnProperties();
-        return true;
+        break;
     case ID_DELETE_SELECTION:
         OnDelete();
-        return true;
+        break;
     case ID_ROTATE_LEFT:
         RotateCurrent(1);
-        return true;
+        break;
     case ID_ROTATE_RIGHT:
         RotateCurrent(-1);
-        return true;
+        break;
     case ID_ADD_PAGE:
         OnAddPage();
-        return true;
+        break;
     case ID_DELETE_PAGE:
         OnDeletePage();
-        return true;
+        break;
     case ID_EDIT_CONNECTIONS:
         OnEditConnections();
-        return true;
+        break;
     case ID_PAGE_PROPERTIES:
         OnPageProperties();
-        return true;
+        break;
     case ID_DOCUMENT_PROPERTIES:
         OnDocumentProperties();
-        return true;
+        break;
     case ID_BRING_TO_FRONT:
         OnBringToFront();
-        return true;
+        break;
     case ID_BRING_TO_BACK:
         OnBringToBack();
-        return true;
+        break;
     case ID_CHANGE_TYPE:
         OnChangeType();
-        return true;
+        break;
     default:
         return false;
     }
+    RefreshComponentStatus();
+    return true;
 }
 
 void COrvCtrl::OnProperties() {
@@ -145,6 +147,7 @@ void COrvCtrl::OnDelete() {
     }
     page->DeleteSelection();
     ForgetCurrentObjects();
+    RefreshComponentStatus();
     host.Repaint();
 }
 
@@ -235,6 +238,8 @@ void COrvCtrl::OnChangeType() {
     }
     int counted = 0;
     bool refused = false;
+    // Every pin and component the command changes is one undo step together.
+    page->journal.BeginTransaction();
     for (CComponent* component : page->components) {
         if (!component->selected) {
             continue;
@@ -244,6 +249,11 @@ void COrvCtrl::OnChangeType() {
             !component->ChangeType(type)) {
             refused = true;
         }
+    }
+    if (page->journal.IsTransactionEmpty()) {
+        page->journal.CancelTransaction();
+    } else {
+        page->journal.EndTransaction();
     }
     if (counted == 0) {
         host.ShowMessage(kNoComponentSelectedMessage);
@@ -375,6 +385,7 @@ void COrvCtrl::Undo() {
     page->journal.Undo(*page);
     page->CheckIntegrity();
     ForgetCurrentObjects();
+    RefreshComponentStatus();
     host.Repaint();
 }
 

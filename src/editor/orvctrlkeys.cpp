@@ -69,5 +69,6 @@ void COrvCtrl::OnKey(int key) {
     default:
         return;
     }
+    RefreshComponentStatus();
     host.Repaint();
 }

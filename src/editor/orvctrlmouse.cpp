@@ -349,6 +349,10 @@ void COrvCtrl::DragPinTo(CPoint client) {
 void COrvCtrl::EndMouseAction() {
     if (mode != MODE_IDLE) {
         host.ReleaseMouse();
+        if (moved && (mode == MODE_SELECT_REGION || mode == MODE_DRAW_COMPONENT)) {
+            // The band is inverted away before what it selects or creates is drawn.
+            DrawRubberBand();
+        }
         if (moved) {
             FinishDrag();
         } else if (ctrlAtDown) {
@@ -364,8 +368,9 @@ void COrvCtrl::EndMouseAction() {
             }
         }
     }
-    host.Repaint();
     mode = MODE_IDLE;
+    RefreshComponentStatus();
+    host.Repaint();
 }
 
 void COrvCtrl::FinishDrag() {
@@ -521,9 +526,17 @@ void COrvCtrl::DrawComponentInBand() {
     if (!FitIntoEditRange(box)) {
         return;
     }
+    PlaceComponent(type, box);
+}
+
+void COrvCtrl::PlaceComponent(CComponentType* type, CRect box) {
+    // The component and the pins its type adds are one undo step: undoing it never leaves a
+    // fixed-connection component without its pins.
+    page->journal.BeginTransaction();
     CComponent* component = page->AddComponent();
     component->pos = box;
     component->SetType(type);
+    page->journal.EndTransaction();
 }
 
 void COrvCtrl::CreateComponentAt(CPoint pagePoint, CComponentType* type) {
@@ -536,10 +549,8 @@ void COrvCtrl::CreateComponentAt(CPoint pagePoint, CComponentType* type) {
         return;
     }
     page->ClearSelection();
-    CComponent* component = page->AddComponent();
-    component->selected = 1;
-    component->pos = box;
-    component->SetType(type);
+    PlaceComponent(type, box);
+    page->components.back()->selected = 1;
 }
 
 void COrvCtrl::OnDoubleClick(CPoint client) {
@@ -628,9 +639,44 @@ void COrvCtrl::DrawRubberBand() {
     host.DrawRubberBand(CurrentRubberBand());
 }
 
+namespace {
+
+std::string StatusTextOf(const CComponent& component) {
+    const char* typeName = component.type != nullptr ? component.type->name.c_str() : "";
+    return FormatText("%s %s %d..%d %d..%d", typeName, component.outerText.c_str(),
+                      component.pos.left, component.pos.right, component.pos.top,
+                      component.pos.bottom);
+}
+
+} // namespace
+
 void COrvCtrl::ShowComponentStatus(const CComponent* component) {
-    const char* typeName = component->type != nullptr ? component->type->name.c_str() : "";
-    host.SetStatusText(FormatText("%s %s %d..%d %d..%d", typeName, component->outerText.c_str(),
-                                  component->pos.left, component->pos.right, component->pos.top,
-                                  component->pos.bottom));
+    statusComponent = component;
+    statusText = StatusTextOf(*component);
+    host.SetStatusText(statusText);
+}
+
+void COrvCtrl::RefreshComponentStatus() {
+    if (statusComponent == nullptr) {
+        return;
+    }
+    // Only the address is compared until the component is found on the page: a deleted one
+    // must not be read.
+    bool onPage = false;
+    if (page != nullptr) {
+        for (const CComponent* component : page->components) {
+            onPage = onPage || component == statusComponent;
+        }
+    }
+    if (!onPage) {
+        statusComponent = nullptr;
+        statusText.clear();
+        host.SetStatusText(statusText);
+        return;
+    }
+    std::string text = StatusTextOf(*statusComponent);
+    if (text != statusText) {
+        statusText = text;
+        host.SetStatusText(statusText);
+    }
 }

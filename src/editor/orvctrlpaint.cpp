@@ -3,6 +3,7 @@
 #include "model/check.h"
 #include "model/page.h"
 #include "persist/componentlibrary.h"
+#include "render/drawer.h"
 
 #include <algorithm>
 #include <climits>
@@ -18,6 +19,29 @@ int Saturate(long long value) {
 // Half the size of a selected pin's circle: the large one where the type draws connection dots.
 int PinMarkSize(const CComponent* component) {
     return component->type != nullptr && component->type->connectionDot ? 10 : 4;
+}
+
+// Cuts the bands from first on down to box, in 64 bits; bands it leaves empty are dropped.
+void ClipBands(std::vector<PatternBand>& bands, size_t first, const DeviceBoxD& box) {
+    size_t kept = first;
+    for (size_t i = first; i < bands.size(); ++i) {
+        const PatternBand& band = bands[i];
+        if (band.width <= 0 || band.height <= 0) {
+            bands[kept++] = band; // never painted
+            continue;
+        }
+        long long left = std::max<long long>(band.x, static_cast<long long>(box.left));
+        long long top = std::max<long long>(band.y, static_cast<long long>(box.top));
+        long long right = std::min<long long>(static_cast<long long>(band.x) + band.width,
+                                              static_cast<long long>(box.right));
+        long long bottom = std::min<long long>(static_cast<long long>(band.y) + band.height,
+                                               static_cast<long long>(box.bottom));
+        if (right > left && bottom > top) {
+            bands[kept++] = {static_cast<int>(left), static_cast<int>(top),
+                             static_cast<int>(right - left), static_cast<int>(bottom - top)};
+        }
+    }
+    bands.resize(kept);
 }
 
 } // namespace
@@ -104,21 +128,52 @@ SelectionMarks COrvCtrl::BuildSelectionMarks() const {
         }
     }
 
+    // At a large zoom the marks of objects far off the window would overflow the painter's
+    // int pixels: each is cut down to the safe box around the window, or left out.
+    DeviceBoxD safe = SafeClientBox();
     marks.bands.reserve(4 * components.size());
     for (const CComponent* component : components) {
+        size_t first = marks.bands.size();
         AddSelectionFrame(PageRectToClient(component->pos), marks.bands);
+        ClipBands(marks.bands, first, safe);
     }
     marks.lines.reserve(connections.size());
+    // Lines are cut in page units first: at the largest scales a far end maps to infinity.
+    PagePointD low = ClientToPageExact({0, 0});
+    PagePointD high = ClientToPageExact({clientRect.right, clientRect.bottom});
+    double margin = PageSafeMargin(scale);
+    DeviceBoxD pageSafe{low.x - margin, low.y - margin, high.x + margin, high.y + margin};
     for (const CConnection* connection : connections) {
-        marks.lines.push_back({PageToClient(connection->id1->GetAbsPos()),
-                               PageToClient(connection->id2->GetAbsPos())});
+        CPoint a = connection->id1->GetAbsPos();
+        CPoint b = connection->id2->GetAbsPos();
+        DevicePointD pageFrom{static_cast<double>(a.x), static_cast<double>(a.y)};
+        DevicePointD pageTo{static_cast<double>(b.x), static_cast<double>(b.y)};
+        if (!ClipSegment(pageFrom, pageTo, pageSafe)) {
+            continue;
+        }
+        DevicePointD from = PageToClientExact(pageFrom.x, pageFrom.y);
+        DevicePointD to = PageToClientExact(pageTo.x, pageTo.y);
+        if (ClipSegment(from, to, safe)) {
+            marks.lines.push_back(
+                {{CeilToInt(from.x), CeilToInt(from.y)}, {CeilToInt(to.x), CeilToInt(to.y)}});
+        }
     }
     marks.circles.reserve(vertices.size() + pins.size());
+    auto circle = [&marks, &safe](CPoint centre, int halfSize) {
+        if (safe.Contains({static_cast<double>(centre.x), static_cast<double>(centre.y)})) {
+            marks.circles.push_back({centre, halfSize});
+        }
+    };
     for (const CVertex* vertex : vertices) {
-        marks.circles.push_back({PageToClient(vertex->pos), 10});
+        circle(PageToClient(vertex->pos), 10);
     }
     for (auto [component, pin] : pins) {
-        marks.circles.push_back({PageToClient(component->PinToPage(pin)), PinMarkSize(component)});
+        circle(PageToClient(component->PinToPage(pin)), PinMarkSize(component));
     }
     return marks;
+}
+
+DeviceBoxD COrvCtrl::SafeClientBox() const {
+    return {-kDeviceSafeMargin, -kDeviceSafeMargin, clientRect.right + kDeviceSafeMargin,
+            clientRect.bottom + kDeviceSafeMargin};
 }

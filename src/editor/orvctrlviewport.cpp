@@ -6,13 +6,22 @@
 #include "render/drawer.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
+#include <cmath>
 
 namespace {
 
 // Rounding toward positive infinity, then held within what a page can store.
 int ToPageUnit(double value) {
     return static_cast<int>(std::clamp<long long>(CeilToInt64(value), -kEditLimit, kEditLimit));
+}
+
+// The next scale of a zoom, unless it would leave the normal doubles: a scale of 0 or infinity
+// would map every point alike, and no zoom could bring the view back.
+double NextScale(double scale, double factor) {
+    double next = scale * factor;
+    return std::isfinite(next) && next >= DBL_MIN ? next : scale;
 }
 
 // A client coordinate: half the client size plus the scaled offset, held within int.
@@ -31,6 +40,11 @@ CPoint COrvCtrl::PageToClient(CPoint p) const {
 CPoint COrvCtrl::PageToClientD(double x, double y) const {
     return {ToClient(clientRect.right / 2, (x - centreX) * scale),
             ToClient(clientRect.bottom / 2, (y - centreY) * scale)};
+}
+
+DevicePointD COrvCtrl::PageToClientExact(double x, double y) const {
+    return {clientRect.right / 2 + std::ceil((x - centreX) * scale),
+            clientRect.bottom / 2 + std::ceil((y - centreY) * scale)};
 }
 
 CRect COrvCtrl::PageRectToClient(const CRect& r) const {
@@ -66,14 +80,14 @@ void COrvCtrl::MeasureClient() {
 
 void COrvCtrl::ZoomIn() {
     StopFitting();
-    scale *= 1.5;
+    scale = NextScale(scale, 1.5);
     RecreateFont();
     host.Repaint();
 }
 
 void COrvCtrl::ZoomOut() {
     StopFitting();
-    scale *= 0.75;
+    scale = NextScale(scale, 0.75);
     RecreateFont();
     host.Repaint();
 }

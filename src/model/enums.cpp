@@ -72,5 +72,5 @@ const char* SideToText(int value) {
 }
 
 bool IsStorableText(const std::string& text) {
-    return text.find('"') == std::string::npos;
+    return text.size() <= kMaxTextLength && text.find('"') == std::string::npos;
 }

@@ -20,6 +20,10 @@ const char* HAlignToText(int value);
 const char* VAlignToText(int value);
 const char* SideToText(int value);
 
+// The longest text the text forms hold: a quoted value is one token of the XML reader.
+inline constexpr size_t kMaxTextLength = 32767;
+
 // Texts are stored between double quotes without any escape, so a text holding one cannot be
-// written. Entry points refuse such texts; the model's setters take this as a precondition.
+// written, nor one longer than kMaxTextLength. Entry points refuse such texts; the model's
+// setters take this as a precondition.
 bool IsStorableText(const std::string& text);

@@ -72,7 +72,25 @@ std::string ComponentProblem(const CComponent& component) {
         return FormatText("a component at (%d,%d) beyond the coordinates a file holds (%d)",
                           component.pos.left, component.pos.top, kMaxCoordinate);
     }
+    bool storable = IsStorableText(component.innerText) && IsStorableText(component.outerText);
+    for (const CConnectionPoint* pin : component.pins) {
+        storable = storable && IsStorableText(pin->innerText) && IsStorableText(pin->outerText);
+    }
+    if (!storable) {
+        return FormatText("a component at (%d,%d) with a text a file cannot hold (a double quote "
+                          "or more than %d bytes)",
+                          component.pos.left, component.pos.top, static_cast<int>(kMaxTextLength));
+    }
     return {};
+}
+
+// Why a name cannot be written, or empty.
+std::string NameProblem(const std::string& name, const char* what) {
+    if (IsStorableText(name)) {
+        return {};
+    }
+    return FormatText("a %s a file cannot hold (a double quote or more than %d bytes)", what,
+                      static_cast<int>(kMaxTextLength));
 }
 
 std::string VertexProblem(const CVertex& vertex) {
@@ -220,6 +238,9 @@ int WriteSelection(CPage& page, COutputStream& out) {
 bool WritePage(CPage& page, COutputStream& out, bool selectionOnly, std::string* problem) {
     // The whole page is checked object by object as it is written; a selection is checked first.
     std::string capacity = selectionOnly ? CapacityProblem(page) : CountProblem(page);
+    if (capacity.empty()) {
+        capacity = NameProblem(page.name, "name");
+    }
     CLineBuilder line;
     int ok = 1;
     if (capacity.empty()) {
@@ -285,6 +306,14 @@ bool WritePages(CDiagram& diagram, COutputStream& out, std::string* problem) {
 } // namespace
 
 bool WriteDocument(CDiagram& diagram, COutputStream& out, std::string* problem) {
+    std::string names = NameProblem(diagram.name, "document name");
+    if (names.empty()) {
+        names = NameProblem(diagram.fontname, "font name");
+    }
+    if (!names.empty()) {
+        SetProblem(problem, "the document holds " + names);
+        return false;
+    }
     CLineBuilder line;
     line.Add("<Document width=").Add(diagram.width).Add(" height=").Add(diagram.height);
     line.Add(" name=\"").Add(diagram.name).Add("\" fontname=\"").Add(diagram.fontname);

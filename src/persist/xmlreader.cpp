@@ -1,6 +1,7 @@
 #include "persist/xmlreader.h"
 
 #include "model/check.h"
+#include "model/enums.h"
 #include "model/largeblock.h"
 #include "model/messages.h"
 #include "persist/streams.h"
@@ -19,6 +20,8 @@ namespace {
 
 // The ring is followed by a copy of its first bytes, long enough to hold any token, so a token
 // that wraps round the end of the ring can still be scanned as one run of memory.
+// What the model lets a text hold is what one quoted value of the reader holds.
+static_assert(kMaxTextLength == static_cast<size_t>(CXmlReader::maxTokenLength));
 constexpr size_t mirrorSize = CXmlReader::maxTokenLength + 64;
 
 enum CharClass : unsigned char {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -73,6 +74,7 @@ bool ExportEveryMetafile(const CDiagram& diagram, const std::string& folder, std
     // With several threads the pages are drawn into memory on the pool, a few ahead, and the
     // files made and written in page order, so the first failure stops the export as before.
     std::vector<std::unique_ptr<DrawnMetafile>> drawn(pages.size());
+    std::vector<std::string> names = MetafileNames(diagram);
     auto draw = [&](size_t i) {
         if (!parallel) {
             return;
@@ -82,8 +84,7 @@ bool ExportEveryMetafile(const CDiagram& diagram, const std::string& folder, std
         drawn[i] = std::move(metafile);
     };
     auto write = [&](size_t i) {
-        path = FormatText("%s%s.emf", folder.c_str(),
-                          MetafileName(*pages[i], static_cast<int>(i) + 1).c_str());
+        path = FormatText("%s%s.emf", folder.c_str(), names[i].c_str());
         std::unique_ptr<DrawnMetafile> metafile = std::move(drawn[i]);
         CExportFile file(path);
         if (!file.Create()) {
@@ -161,4 +162,29 @@ std::string MetafileName(const CPage& page, int number) {
         }
     }
     return name;
+}
+
+std::vector<std::string> MetafileNames(const CDiagram& diagram) {
+    std::vector<std::string> natural;
+    int number = 0;
+    for (const CPage* page : diagram.pages) {
+        natural.push_back(MetafileName(*page, ++number));
+    }
+    // A name met again takes the first free suffix that no page would take by its own name, so
+    // that no page's file replaces another's.
+    std::unordered_set<std::string> reserved(natural.begin(), natural.end());
+    std::unordered_set<std::string> used;
+    std::vector<std::string> names;
+    for (const std::string& name : natural) {
+        std::string unique = name;
+        for (int suffix = 2; used.count(unique) != 0; ++suffix) {
+            unique = FormatText("%s_%d", name.c_str(), suffix);
+            if (reserved.count(unique) != 0) {
+                unique = name; // taken by a page of that name: try the next suffix
+            }
+        }
+        used.insert(unique);
+        names.push_back(unique);
+    }
+    return names;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 class CDiagram;
 class COutputStream;
@@ -22,7 +23,11 @@ bool ExportMetafile(const CPage& page, const std::string& path);
 // underscores, or "Page_<number>" (counted from 1) when it has none.
 std::string MetafileName(const CPage& page, int number);
 
-// "Export all metafile": every page into folder, each as MetafileName + ".emf". Stops at the
-// first page that cannot be written, with "Error , cannot open %s: %s" (the path and the reason)
-// when its file cannot be created; earlier pages stay written.
+// The file names of every page in order: MetafileName, and for a name met before the first of
+// "<name>_2", "<name>_3" ... that no other page takes, so that every page gets its own file.
+std::vector<std::string> MetafileNames(const CDiagram& diagram);
+
+// "Export all metafile": every page into folder, each as its MetafileNames entry + ".emf". Stops at
+// the first page that cannot be written, with "Error , cannot open %s: %s" (the path and the
+// reason) when its file cannot be created; earlier pages stay written.
 bool ExportMetafiles(const CDiagram& diagram, const std::string& folder);

@@ -12,6 +12,7 @@ int RunPicturesTests(int argc, char** argv);
 int RunFindTests(int argc, char** argv);
 int RunRecoveryTests(int argc, char** argv);
 int RunComfortTests(int argc, char** argv);
+int RunSoundEditingTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
@@ -32,5 +33,6 @@ int main(int argc, char** argv) {
     failures += RunFindTests(argc, argv);
     failures += RunRecoveryTests(argc, argv);
     failures += RunComfortTests(argc, argv);
+    failures += RunSoundEditingTests(argc, argv);
     return failures;
 }

@@ -135,7 +135,7 @@ void MainWindowTest::startupFillsTheTypeBoxInFileOrder() {
     QCOMPARE(window->CurrentComponentType(), library.types[0].get());
     box->setCurrentIndex(2);
     QCOMPARE(window->CurrentComponentType(), library.types[2].get());
-    QCOMPARE(window->windowTitle(), QString("Schematic - [Orv1]"));
+    QCOMPARE(window->windowTitle(), QString("Schematic - [Orv1[*]]"));
     QCOMPARE(window->MessagePaneText(), QString("Ready"));
     QVERIFY(messages->Messages().empty());
 }
@@ -219,7 +219,7 @@ void MainWindowTest::ctrlSWritesTheDocumentAndReopeningGivesTheSameFile() {
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
     QVERIFY(QFile::exists(first));
     QVERIFY(!window->ActiveDocument()->IsModified());
-    QCOMPARE(window->windowTitle(), QString("Schematic - [saved.xml]"));
+    QCOMPARE(window->windowTitle(), QString("Schematic - [saved.xml[*]]"));
     QCOMPARE(window->RecentFiles().value(0), first);
 
     QVERIFY(window->CloseDocument(*window->ActiveDocument()));
@@ -392,7 +392,7 @@ void MainWindowTest::anUnwritableSavePathIsReportedAndChangesNothing() {
     QCOMPARE(messages->Messages().size(), size_t(1));
     QVERIFY(window->ActiveDocument()->IsModified());
     QVERIFY(window->ActiveDocument()->path.isEmpty());
-    QCOMPARE(window->windowTitle(), QString("Schematic - [Orv1]"));
+    QCOMPARE(window->windowTitle(), QString("Schematic - [Orv1[*]]"));
 }
 
 void MainWindowTest::closingWithUnsavedChangesAlwaysAsks() {
@@ -447,7 +447,7 @@ void MainWindowTest::newWindowShowsTheSameDocument() {
     window->RunCommand(ID_WINDOW_NEW);
     QCOMPARE(document->views.size(), size_t(2));
     QCOMPARE(window->ActiveDocument(), document);
-    QCOMPARE(window->MdiArea()->currentSubWindow()->windowTitle(), QString("Orv1:2"));
+    QCOMPARE(window->MdiArea()->currentSubWindow()->windowTitle(), QString("Orv1:2[*]"));
     // A page added through one window reaches the tabs of the other.
     window->RunCommand(ID_ADD_PAGE);
     for (COrvView* view : document->views) {

@@ -107,7 +107,7 @@ TEST(CliCheck, BadArgumentsAndBadDocuments) {
         int status;
         std::string inMessage;
     } cases[] = {
-        {"--page 3 " + twoPages, 64, "--page 3"},
+        {"--page 3 " + twoPages, 2, "no page 3"},
         {"--page 0 " + twoPages, 64, "--page 0"},
         {"--page x " + twoPages, 64, "--page x"},
         {"--page", 64, "needs a value"},

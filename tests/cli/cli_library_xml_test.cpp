@@ -10,7 +10,7 @@ TEST(CliLibrary, PrintsEachTypeInFileOrderWithFlagsAndPins) {
         "cli_lib.lib",
         "<Library>\r\n"
         "<Type name=\"R\" width=60 height=20 fixedSize=true fixedConnection=true "
-        "drawing=\"r 0 0 60 20\">\r\n<Pin x=0 y=10/>\r\n<Pin rx=1 ry=0.5/>\r\n</Type>\r\n"
+        "drawing=\"0 0 1 1 r f\">\r\n<Pin x=0 y=10/>\r\n<Pin rx=1 ry=0.5/>\r\n</Type>\r\n"
         "<Type name=\"Note\" NoTitle=true drawBorder=false width=40 height=10/>\r\n"
         "<Type name=\"Pic\" image=\"missing.bmp\" width=30 height=30/>\r\n"
         "</Library>\r\n");
@@ -31,15 +31,16 @@ TEST(CliLibrary, BundledLibraryLoadsSilently) {
 }
 
 TEST(CliLibrary, UnreadableLibraryExitsWithTwo) {
-    CliRun missing = RunCli("library --library " + testing::TempDir() + "no_such.lib");
+    std::string absent = testing::TempDir() + "no_such.lib";
+    CliRun missing = RunCli("library --library " + absent);
     EXPECT_EQ(missing.status, 2);
-    EXPECT_EQ(missing.err, "Unable to find library file\n");
+    EXPECT_EQ(missing.err, absent + ": Unable to find library file\n");
 
     std::string broken = WriteTempFile("cli_broken.lib", "<Library>\r\n<Type name='x'/>\r\n");
     CliRun bad = RunCli("library --library " + broken);
     EXPECT_EQ(bad.status, 2);
-    EXPECT_EQ(bad.err,
-              "Error not a valid xml line 2\nNot conformant library xml file or IO error\n");
+    EXPECT_EQ(bad.err, broken + ": Error not a valid xml line 2\n" + broken +
+                           ": Not conformant library xml file or IO error\n");
 }
 
 TEST(CliXml, PrintsTheTreeIndentedByDepth) {

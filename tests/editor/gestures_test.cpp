@@ -151,6 +151,7 @@ TEST_F(Gestures, CtrlClicksToggleAndCtrlDragsSelectOrDrawByRectangle) {
     }
     EXPECT_EQ(bands, (std::vector<std::string>{"RubberBand 380,280,500,400 dashed",
                                                "RubberBand 380,280,500,400 dashed",
+                                               "RubberBand 380,280,550,360 dashed",
                                                "RubberBand 380,280,550,360 dashed"}));
     EXPECT_EQ(Steps(), steps);
 
@@ -249,11 +250,8 @@ TEST_F(Gestures, ADoubleClickOnNothingCreatesAComponentCentredOnTheClick) {
     EXPECT_EQ(resistor->pos, (CRect{370, -10, 430, 10}));
     EXPECT_EQ(resistor->pins.size(), 2u);
     EXPECT_FALSE(made->selected);
-    // Each pin is an undo step, then the component.
-    EXPECT_EQ(Steps(), 4);
-    ctrl.Undo();
-    EXPECT_EQ(resistor->pins.size(), 1u);
-    ctrl.Undo();
+    // The component and its pins are one undo step.
+    EXPECT_EQ(Steps(), 2);
     ctrl.Undo();
     EXPECT_EQ(page->components.size(), 1u);
 }

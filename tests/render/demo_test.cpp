@@ -18,8 +18,9 @@ namespace {
 const std::string cli = std::string(ORV_BUILD_DIR) + "/orv-cli";
 const std::string demo = std::string(ORV_SOURCE_DIR) + "/examples/demo.xml";
 
-TEST(Demo, FirstPageChecksCleanAndTheDocumentIsInTheWritersForm) {
-    CommandResult check = RunCommand(cli + " check --page 1 " + demo);
+TEST(Demo, EveryPageChecksCleanAndTheDocumentIsInTheWritersForm) {
+    // A newcomer's first check of the demo finds nothing, on any page.
+    CommandResult check = RunCommand(cli + " check " + demo);
     EXPECT_EQ(check.status, 0) << check.output;
     // Every counter of the report is 0.
     std::istringstream lines(check.output);

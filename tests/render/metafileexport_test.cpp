@@ -103,6 +103,28 @@ TEST_F(MetafileExportTest, EveryPageToItsOwnFile) {
                                        (folder / "missing") + ": No such file or directory"});
 }
 
+TEST_F(MetafileExportTest, PagesOfTheSameNameEachKeepTheirFile) {
+    // Two pages "A", a page whose own name is "A_2", and two unnamed pages beside "Page_2".
+    Load({R"d(<Document width=2100 height=2970 name="" fontname="" fontsize=12 version="1.0">)d",
+          R"d(<Page width=100 height=100 name="A">)d", "</Page>",
+          R"d(<Page width=200 height=100 name="A">)d", "</Page>",
+          R"d(<Page width=300 height=100 name="A_2">)d", "</Page>",
+          R"d(<Page width=400 height=100 name="A">)d", "</Page>",
+          R"d(<Page width=500 height=100 name="Page_6">)d", "</Page>",
+          R"d(<Page width=600 height=100 name="x">)d", "</Page>", "</Document>"});
+    diagram.GetPageAt(5)->name.clear();
+    EXPECT_EQ(MetafileNames(diagram),
+              (std::vector<std::string>{"A", "A_3", "A_2", "A_4", "Page_6", "Page_6_2"}));
+    ASSERT_TRUE(ExportMetafiles(diagram, folder / ""));
+    // Each file holds its own page: the frame's width tells them apart.
+    const std::pair<const char*, uint32_t> files[] = {{"A.emf", 100},      {"A_3.emf", 200},
+                                                      {"A_2.emf", 300},    {"A_4.emf", 400},
+                                                      {"Page_6.emf", 500}, {"Page_6_2.emf", 600}};
+    for (auto [name, width] : files) {
+        EXPECT_EQ(Read32(ReadWholeFile(folder / name), 16), width) << name;
+    }
+}
+
 TEST_F(MetafileExportTest, PageWithEverythingPassesRealReaders) {
     auto image = std::make_unique<CComponentType>();
     image->name = "Logo";

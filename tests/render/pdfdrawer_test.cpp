@@ -118,17 +118,17 @@ TEST_F(PdfDrawerTest, TextIsPlacedOnItsBaseline) {
 TEST_F(PdfDrawerTest, TextBytesCannotBreakTheFile) {
     drawer.originX = 0;
     drawer.originY = 0;
-    // Escaped parentheses and backslash; a tab drawn as a space; the degree sign and micro
-    // sign of Windows-1252 in their Mac Roman codes; the euro sign, absent there, as '?'.
+    // Escaped parentheses and backslash; a tab drawn as a space; the degree, micro and currency
+    // signs of Windows-1252 in their Mac Roman codes; the euro sign, absent there, as '?'.
     std::string text = "a(b)\\\t90\xB0 \xB5"
-                       "F \x80";
+                       "F \xA4\x80";
     std::string expected = "BT /F1 12 Tf 1 0 0 1 0 -10 Tm (a\\(b\\)\\\\ 90\xA1 \xB5"
-                           "F ?) Tj ET\r\n";
+                           "F \xDB?) Tj ET\r\n";
     EXPECT_EQ(Output([&](CPdfDrawer& d) { d.Text(0, 0, text, 0, 1, 1); }), expected);
     // Centred, the escapes do not count towards the width: the characters as drawn do.
     double width = static_cast<double>(font.TextWidth(text)) * 12 / 1000;
     EXPECT_EQ(font.TextWidth(text), font.EncodedWidth("a(b)\\ 90\xA1 \xB5"
-                                                      "F ?"));
+                                                      "F \xDB?"));
     std::string centred = Output([&](CPdfDrawer& d) { d.Text(100, 0, text, 0, 3, 1); });
     std::string prefix = "BT /F1 12 Tf 1 0 0 1 " +
                          std::to_string(static_cast<int>(std::ceil(100 - width / 2))) + " -10 Tm";

@@ -41,6 +41,8 @@ QLineEdit* CheckedDialog::AddField(int controlId, const QString& text) {
 QComboBox* CheckedDialog::AddChoice(int controlId, bool editable) {
     auto* box = new QComboBox(this);
     box->setEditable(editable);
+    // A typed value is the field's value, never a new item of its list.
+    box->setInsertPolicy(QComboBox::NoInsert);
     box->setObjectName(QString::number(controlId));
     fields[controlId] = box;
     return box;
