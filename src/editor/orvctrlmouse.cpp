@@ -619,14 +619,12 @@ bool COrvCtrl::DropComponent(CComponentType* type, CPoint client) {
         return false;
     }
     MeasureClient();
-    CUndoLog& journal = page->journal;
-    journal.BeginTransaction();
+    // Creating is one undo step of its own; a box that does not fit creates nothing.
+    size_t before = page->components.size();
     CreateComponentAt(ClientToPage(client), type);
-    if (journal.IsTransactionEmpty()) {
-        journal.CancelTransaction(); // nothing fitted: no undo step either
+    if (page->components.size() == before) {
         return false;
     }
-    journal.EndTransaction();
     host.Repaint();
     return true;
 }

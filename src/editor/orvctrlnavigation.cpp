@@ -310,7 +310,14 @@ void COrvCtrl::RevealObject(const PageObjectRef& target) {
         FitRect(box);
         return;
     }
-    centreX = (static_cast<double>(box.left) + box.right) / 2;
-    centreY = (static_cast<double>(box.top) + box.bottom) / 2;
+    if (target.point != nullptr) {
+        // A pin found with its component stands in the middle itself.
+        CPoint at = target.point->GetAbsPos();
+        centreX = at.x;
+        centreY = at.y;
+    } else {
+        centreX = (static_cast<double>(box.left) + box.right) / 2;
+        centreY = (static_cast<double>(box.top) + box.bottom) / 2;
+    }
     host.Repaint();
 }

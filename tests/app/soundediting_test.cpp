@@ -49,10 +49,15 @@ bool Dark(const QImage& image, int x, int y) {
     return image.valid(x, y) && qGray(image.pixel(x, y)) < 128;
 }
 
-// Whether every tenth pixel of row y is dark.
+// Whether every tenth pixel of row y is inked. Smoothed drawing may spread a thin line over the
+// rows beside its own in grey.
 bool RowInked(const QImage& image, int y) {
     for (int x = 0; x < image.width(); x += 10) {
-        if (!Dark(image, x, y)) {
+        bool inked = false;
+        for (int row = y - 1; row <= y + 1; ++row) {
+            inked = inked || (image.valid(x, row) && qGray(image.pixel(x, row)) < 224);
+        }
+        if (!inked) {
             return false;
         }
     }
@@ -188,7 +193,8 @@ void SoundEditingTest::aFarWireAndItsEndDotShowAtHighZoom() {
     ZoomInAt(QPoint(origin.x, origin.y), 60);
     shot = Editor().grab().toImage();
     QVERIFY(ctrl.scale > 1e10);
-    QVERIFY(Dark(shot, shot.width() / 2, shot.height() / 2));
+    // Off the middle row, where the selected long wire's mark runs.
+    QVERIFY(Dark(shot, shot.width() / 2, shot.height() / 2 + 20));
     QVERIFY(Dark(shot, 5, 5));
     QVERIFY(Dark(shot, shot.width() - 5, shot.height() - 5));
 }

@@ -143,7 +143,8 @@ TEST(CliNetlist, BadInputChangesNothing) {
     std::string nowhere = folder / "missing/x.txt";
     CommandResult unwritable = RunCommand(cli + " netlist " + demo + " " + nowhere);
     EXPECT_EQ(unwritable.status, 2);
-    EXPECT_NE(unwritable.output.find("Unable to write " + nowhere + ": No such file or directory"),
+    EXPECT_NE(unwritable.output.find("Unable to write " + nowhere +
+                                     ": no file can be created in the folder"),
               std::string::npos)
         << unwritable.output;
     EXPECT_EQ(folder.Files(), (std::vector<std::string>{"broken.xml", "out.net"}));
