@@ -1,12 +1,8 @@
 #include "circuit/utf8text.h"
 
-namespace {
+#include "model/windows1252.h"
 
-// Windows-1252 differs from Latin-1 only in 0x80..0x9F.
-constexpr char16_t kHighControls[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+namespace {
 
 void AppendUtf8(std::string& out, char16_t code) {
     if (code < 0x800) {
@@ -28,10 +24,8 @@ std::string Cp1252ToUtf8(const std::string& text) {
         auto byte = static_cast<unsigned char>(c);
         if (byte < 0x80) {
             out += c;
-        } else if (byte < 0xA0) {
-            AppendUtf8(out, kHighControls[byte - 0x80]);
         } else {
-            AppendUtf8(out, byte);
+            AppendUtf8(out, Windows1252ToUnicode(byte));
         }
     }
     return out;

@@ -1,6 +1,7 @@
 #include "render/svgdrawer.h"
 
 #include "model/check.h"
+#include "model/windows1252.h"
 #include "persist/componentlibrary.h"
 #include "persist/streams.h"
 #include "render/pdffont.h"
@@ -12,12 +13,6 @@
 #include <vector>
 
 namespace {
-
-// Unicode of the bytes 0x80..0x9F; 0 where Windows-1252 has no character.
-constexpr char16_t kHighCharacters[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 void AppendUtf8(std::string& out, char16_t code) {
     if (code < 0x80) {
@@ -108,8 +103,9 @@ void AppendXmlText(std::string& out, const std::string& windows1252) {
         } else if (code < 0x80) {
             out += static_cast<char>(code);
         } else if (code < 0xA0) {
-            char16_t high = kHighCharacters[code - 0x80];
-            AppendUtf8(out, high != 0 ? high : u'?');
+            // The five bytes Windows-1252 leaves unassigned are controls, which SVG cannot hold.
+            char16_t high = Windows1252ToUnicode(code);
+            AppendUtf8(out, high < 0xA0 ? u'?' : high);
         } else {
             AppendUtf8(out, code);
         }
