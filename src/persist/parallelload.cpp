@@ -209,6 +209,10 @@ class CParallelLoad {
         bool last = i + 1 == stretches.size();
         CXmlReader reader;
         reader.SetBaseDepth(i == 0 ? 0 : 1);
+        if (i == 0) {
+            // As in one pass: elements after the root are neither kept nor read as pages.
+            reader.KeepRootOnly();
+        }
         CDocumentLoader loader(diagram, reader, i == 0);
         loader.stopAfterPage = [&](long long pageEnd) {
             if (cancelled.load(std::memory_order_relaxed)) {

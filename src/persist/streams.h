@@ -68,7 +68,7 @@ class COutputStream {
 };
 
 // Collects bytes in a buffer that doubles from 1,024 bytes and never shrinks.
-class CMemoryOutputStream : public COutputStream {
+class CMemoryOutputStream final : public COutputStream {
   public:
     CMemoryOutputStream() = default;
     ~CMemoryOutputStream();

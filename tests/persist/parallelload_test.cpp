@@ -13,12 +13,18 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
+
+std::string ReadFile(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 namespace fs = std::filesystem;
 
@@ -166,8 +172,12 @@ TEST_F(ParallelLoadTest, OddAndFaultyFilesGiveWhatOnePassGives) {
          kHead + PageText("A", 4) + bad + PageText("C", 4) + "<Page name=\"x\" '>\r\n" + kTail},
         {"a root that ends its file", kHead + pages + "</Document>"},
         {"no page at all", std::string(kHead) + std::string(3000, ' ') + kTail},
+        // Found by the fuzzer: a root closed at once, lists after it that one pass leaves alone.
+        {"lists after a root that ends at once",
+         ReadFile(ORV_SOURCE_DIR "/fuzz/seeds/fuzz_parallelload/elements-after-the-root.xml")},
     };
     for (const Case& c : cases) {
+        ASSERT_FALSE(c.text.empty()) << c.what;
         Write(c.text);
         LoadOutcome single = Load(1);
         for (int threads : {2, 8}) {
