@@ -3,6 +3,7 @@
 #include "app/screendrawer.h"
 #include "app/textcodec.h"
 #include "editor/orvctrl.h"
+#include "model/selectedobjects.h"
 #include "render/pagerenderer.h"
 
 #include <QFontDatabase>
@@ -97,6 +98,8 @@ void PaintEditor(QPainter& painter, COrvCtrl& ctrl, const QFont& displayFont,
                          ToQColor(kGreyBandColour));
     }
     if (ctrl.page != nullptr) {
+        // The selection is gathered while the page is rendered: one walk over the page.
+        SelectedObjects selected;
         painter.save();
         painter.setClipRect(0, 0, ctrl.clientRect.right, ctrl.clientRect.bottom);
         if (options.grid) {
@@ -116,10 +119,10 @@ void PaintEditor(QPainter& painter, COrvCtrl& ctrl, const QFont& displayFont,
             }
             CScreenDrawer drawer(ctrl, painter, images);
             VisibleArea visible = drawer.PageArea();
-            RenderPage(*ctrl.page, drawer, &visible);
+            RenderPage(*ctrl.page, drawer, &visible, &selected);
         }
         painter.restore();
-        PaintSelectionMarks(painter, ctrl.BuildSelectionMarks(), style);
+        PaintSelectionMarks(painter, ctrl.BuildSelectionMarks(selected), style);
         painter.restore();
     }
     if (band) {

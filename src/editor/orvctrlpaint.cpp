@@ -2,6 +2,7 @@
 #include "editor/orvctrl.h"
 #include "model/check.h"
 #include "model/page.h"
+#include "model/selectedobjects.h"
 #include "persist/componentlibrary.h"
 #include "render/drawer.h"
 
@@ -96,37 +97,21 @@ void COrvCtrl::AddSelectionFrame(const CRect& client, std::vector<PatternBand>& 
 }
 
 SelectionMarks COrvCtrl::BuildSelectionMarks() const {
+    if (page == nullptr) {
+        return {};
+    }
+    return BuildSelectionMarks(GatherSelection(*page));
+}
+
+SelectionMarks COrvCtrl::BuildSelectionMarks(const SelectedObjects& selected) const {
     SelectionMarks marks;
     if (page == nullptr) {
         return marks;
     }
-    // The walks over the page only gather what is selected: they call nothing, so that they run
-    // at the pace of memory. One walk over the components serves the frames and the pin
-    // circles; the pin circles are drawn after those of the free vertices.
-    std::vector<const CComponent*> components;
-    std::vector<std::pair<const CComponent*, const CConnectionPoint*>> pins;
-    for (const CComponent* component : page->components) {
-        if (component->selected) {
-            components.push_back(component);
-        }
-        for (const CConnectionPoint* pin : component->pins) {
-            if (pin->selected) {
-                pins.emplace_back(component, pin);
-            }
-        }
-    }
-    std::vector<const CConnection*> connections;
-    for (const CConnection* connection : page->connections) {
-        if (connection->selected) {
-            connections.push_back(connection);
-        }
-    }
-    std::vector<const CVertex*> vertices;
-    for (const CVertex* vertex : page->vertices) {
-        if (vertex->selected) {
-            vertices.push_back(vertex);
-        }
-    }
+    const std::vector<const CComponent*>& components = selected.components;
+    const auto& pins = selected.pins;
+    const std::vector<const CConnection*>& connections = selected.connections;
+    const std::vector<const CVertex*>& vertices = selected.vertices;
 
     // At a large zoom the marks of objects far off the window would overflow the painter's
     // int pixels: each is cut down to the safe box around the window, or left out.

@@ -4,6 +4,7 @@
 #include "model/component.h"
 #include "model/connection.h"
 #include "model/page.h"
+#include "model/selectedobjects.h"
 #include "model/vertex.h"
 #include "persist/componentlibrary.h"
 #include "render/drawer.h"
@@ -232,11 +233,15 @@ void DrawPinTexts(const CConnectionPoint& pin, CDrawer& drawer) {
     }
 }
 
-void RenderPage(const CPage& page, CDrawer& drawer, const VisibleArea* visible) {
+void RenderPage(const CPage& page, CDrawer& drawer, const VisibleArea* visible,
+                SelectedObjects* selected) {
     DrawingCache drawings;
     DetailLimits limits = LimitsFor(visible);
     bool dots = kDotSize >= limits.dot;
     for (const CComponent* component : page.components) {
+        if (selected != nullptr) {
+            selected->AddIfSelected(*component);
+        }
         const CComponentType* type = component->type;
         ORV_CHECK(type != nullptr, "ERR440");
         const CRect& box = component->pos;
@@ -256,6 +261,9 @@ void RenderPage(const CPage& page, CDrawer& drawer, const VisibleArea* visible) 
     }
     for (const CVertex* vertex : page.vertices) {
         ORV_CHECK(!vertex->IsPin(), "ERR1051");
+        if (selected != nullptr) {
+            selected->AddIfSelected(*vertex);
+        }
         int x = vertex->pos.x;
         int y = vertex->pos.y;
         if (vertex->connectionCount != 2 && dots &&
@@ -264,6 +272,9 @@ void RenderPage(const CPage& page, CDrawer& drawer, const VisibleArea* visible) 
         }
     }
     for (const CConnection* connection : page.connections) {
+        if (selected != nullptr) {
+            selected->AddIfSelected(*connection);
+        }
         CPoint from = connection->id1->GetAbsPos();
         CPoint to = connection->id2->GetAbsPos();
         if (visible == nullptr || Touches(*visible, std::min(from.x, to.x), std::min(from.y, to.y),

@@ -4,6 +4,7 @@ class CDrawer;
 class CPage;
 class CComponent;
 class CConnectionPoint;
+struct SelectedObjects;
 
 // Draws a whole page onto any drawer: the screen, the metafile and the PDF all come from here,
 // so a page looks the same on each. Components are drawn in list order (a later one covers an
@@ -36,7 +37,9 @@ struct VisibleArea {
     // Device pixels per page unit; 0 keeps every detail at any size.
     double scale = 0;
 };
-void RenderPage(const CPage& page, CDrawer& drawer, const VisibleArea* visible = nullptr);
+// With selected, the selected objects are gathered into it in the same walk, visible or not.
+void RenderPage(const CPage& page, CDrawer& drawer, const VisibleArea* visible = nullptr,
+                SelectedObjects* selected = nullptr);
 
 // The steps of RenderPage that place texts, for a component and for one pin.
 void DrawInnerText(const CComponent& component, CDrawer& drawer);
