@@ -18,6 +18,13 @@ constexpr int kAreaMargin = 4;
 // Offsets below this many pixels map without the control's guards against overflow.
 constexpr double kPlainMapLimit = 1 << 29;
 
+// Rounds toward positive infinity a value well inside the int range, as std::ceil would, without
+// its call: every point of a page passes here.
+int CeilNear(double value) {
+    auto truncated = static_cast<int>(value);
+    return truncated + (static_cast<double>(truncated) < value ? 1 : 0);
+}
+
 bool OnlySpaces(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
 }
@@ -31,6 +38,10 @@ CScreenDrawer::CScreenDrawer(const COrvCtrl& control, QPainter& device, TypeImag
     PagePointD topLeft = control.ClientToPageExact({area.left(), area.top()});
     PagePointD bottomRight = control.ClientToPageExact({area.right() + 1, area.bottom() + 1});
     pageArea = QRectF(QPointF(topLeft.x, topLeft.y), QPointF(bottomRight.x, bottomRight.y));
+    areaLeft = std::min(pageArea.left(), pageArea.right());
+    areaRight = std::max(pageArea.left(), pageArea.right());
+    areaTop = std::min(pageArea.top(), pageArea.bottom());
+    areaBottom = std::max(pageArea.top(), pageArea.bottom());
     safeBox = {area.left() - kDeviceSafeMargin, area.top() - kDeviceSafeMargin,
                area.right() + kDeviceSafeMargin, area.bottom() + kDeviceSafeMargin};
     double pageMargin = PageSafeMargin(control.scale);
@@ -91,8 +102,8 @@ QPoint CScreenDrawer::Map(double x, double y) const {
     double dx = (x - viewCentreX) * viewScale;
     double dy = (y - viewCentreY) * viewScale;
     if (std::abs(dx) < kPlainMapLimit && std::abs(dy) < kPlainMapLimit) {
-        long long px = halfWidth + static_cast<long long>(std::ceil(dx));
-        long long py = halfHeight + static_cast<long long>(std::ceil(dy));
+        long long px = halfWidth + static_cast<long long>(CeilNear(dx));
+        long long py = halfHeight + static_cast<long long>(CeilNear(dy));
         return {static_cast<int>(std::clamp<long long>(px, INT_MIN, INT_MAX)),
                 static_cast<int>(std::clamp<long long>(py, INT_MIN, INT_MAX))};
     }
@@ -287,10 +298,18 @@ void CScreenDrawer::FrameRect(double left, double top, double right, double bott
         AddToPath(QRectF(QPointF(left, top), QPointF(right, bottom)), false);
         return;
     }
-    if (!PageVisible(left, top, right, bottom)) {
+    QRect box;
+    if (InPageArea(left, top) && InPageArea(right, bottom)) {
+        // Within the window no edge needs holding to the safe box.
+        QPoint a = Map(left, top);
+        QPoint b = Map(right, bottom);
+        box = QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                    QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+    } else if (PageVisible(left, top, right, bottom)) {
+        box = MapRect(left, top, right, bottom);
+    } else {
         return;
     }
-    QRect box = MapRect(left, top, right, bottom);
     // The outline covers the box's first column and row but not its last, as a device rectangle
     // of (left, top, right, bottom) does.
     pendingFrames.emplace_back(box.left(), box.top(), std::max(box.width() - 2, 0),
@@ -301,6 +320,9 @@ void CScreenDrawer::LineTo(double x, double y) {
     if (inPath) {
         path.lineTo(x, y);
         ExtendPath(x, y);
+    } else if (InPageArea(currentX, currentY) && InPageArea(x, y)) {
+        // Both ends in the window: nothing to cut, and each end maps as Map maps it.
+        pendingLines.emplace_back(Map(currentX, currentY), Map(x, y));
     } else if (PageVisible(currentX, currentY, x, y)) {
         AddPageLine(currentX, currentY, x, y);
     }

@@ -74,6 +74,11 @@ class CScreenDrawer : public CDrawer {
     bool Visible(const QRect& deviceBox) const;
     // The same test in page units, before anything is mapped.
     bool PageVisible(double left, double top, double right, double bottom) const;
+    // Whether a page point lies in the painted area: there it maps to a pixel near the window,
+    // with no cutting nor holding needed.
+    bool InPageArea(double x, double y) const {
+        return x >= areaLeft && x <= areaRight && y >= areaTop && y <= areaBottom;
+    }
     void ExtendPath(double x, double y);
     // Thin lines and rectangle outlines wait and go to the painter together, before anything
     // else is painted: one call for many saves the painter's set-up of each. Being all black and
@@ -94,6 +99,10 @@ class CScreenDrawer : public CDrawer {
     bool tinyText = false;
     QRect area;             // the painted area, widened by a margin for pens and joins
     QRectF pageArea;        // the same area in page units
+    double areaLeft = 0;    // its sides, read once
+    double areaTop = 0;
+    double areaRight = 0;
+    double areaBottom = 0;
     DeviceBoxD safeBox;     // the area widened by kDeviceSafeMargin: what reaches the painter
     DeviceBoxD pageSafeBox; // the same in page units
     double currentX = 0;    // the current point, in page units
