@@ -132,6 +132,11 @@ bool CScreenDrawer::FitsSafeBox(double left, double top, double right, double bo
 }
 
 void CScreenDrawer::AddPageLine(double x0, double y0, double x1, double y1) {
+    if (InPageArea(x0, y0) && InPageArea(x1, y1)) {
+        // Both ends in the window: nothing to cut, and each end maps as Map maps it.
+        pendingLines.emplace_back(Map(x0, y0), Map(x1, y1));
+        return;
+    }
     // Cut in page units first: at a scale near the largest double a far end maps to infinity,
     // yet the part of the line in the window must still be drawn.
     DevicePointD a{x0, y0};
@@ -320,9 +325,6 @@ void CScreenDrawer::LineTo(double x, double y) {
     if (inPath) {
         path.lineTo(x, y);
         ExtendPath(x, y);
-    } else if (InPageArea(currentX, currentY) && InPageArea(x, y)) {
-        // Both ends in the window: nothing to cut, and each end maps as Map maps it.
-        pendingLines.emplace_back(Map(currentX, currentY), Map(x, y));
     } else if (PageVisible(currentX, currentY, x, y)) {
         AddPageLine(currentX, currentY, x, y);
     }
