@@ -1,5 +1,6 @@
 #include "app/screendrawer.h"
 
+#include "app/axislinebatch.h"
 #include "app/textcodec.h"
 #include "app/typeimages.h"
 #include "editor/orvctrl.h"
@@ -76,6 +77,9 @@ CScreenDrawer::~CScreenDrawer() {
 }
 
 void CScreenDrawer::FlushLines() {
+    if (pendingLines.size() + pendingFrames.size() >= AxisLineBatch::kLeastLines) {
+        AxisLineBatch::Paint(painter, pendingLines, pendingFrames, area);
+    }
     if (!pendingLines.empty()) {
         painter.drawLines(pendingLines.data(), static_cast<int>(pendingLines.size()));
         pendingLines.clear();

@@ -97,9 +97,9 @@ class CScreenDrawer : public CDrawer {
     int averageCharacter = 0;
     // Texts too small to read are drawn as a line of their length, without shaping them.
     bool tinyText = false;
-    QRect area;             // the painted area, widened by a margin for pens and joins
-    QRectF pageArea;        // the same area in page units
-    double areaLeft = 0;    // its sides, read once
+    QRect area;          // the painted area, widened by a margin for pens and joins
+    QRectF pageArea;     // the same area in page units
+    double areaLeft = 0; // its sides, read once
     double areaTop = 0;
     double areaRight = 0;
     double areaBottom = 0;

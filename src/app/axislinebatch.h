@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QLine>
+#include <QRect>
+
+#include <vector>
+
+class QPainter;
+
+// Many thin black horizontal and vertical lines and rectangle outlines painted as one image.
+// Seen whole, a large page is tens of thousands of lines a few pixels long: setting up each for
+// the toolkit costs far more than its pixels, while setting the pixels of one image and painting
+// it once costs little. The picture is the toolkit's own: a line covers the pixels from one end
+// to the other, both included, and an outline (x, y, w, h) the pixels of its four sides from
+// (x, y) to (x + w, y + h).
+class AxisLineBatch {
+  public:
+    // Below this many lines, the toolkit draws them itself.
+    static constexpr size_t kLeastLines = 2048;
+
+    // Paints the horizontal and vertical lines of lines and every outline of frames, and takes
+    // them out of the two lists, leaving the slanted lines; area bounds what can show. Does
+    // nothing and returns false when they are too few, or when the painter's state would make
+    // its own lines differ from the batch's pixels: anything but whole or half pixel shifts,
+    // another device pixel ratio, a pen other than the thinnest opaque black solid line, or
+    // another composition.
+    static bool Paint(QPainter& painter, std::vector<QLine>& lines, std::vector<QRect>& frames,
+                      const QRect& area);
+
+  private:
+    static bool Suits(const QPainter& painter);
+};
