@@ -20,7 +20,10 @@ class CComponent : public CObject, public CListHook {
     // Releases the id and deletes every pin.
     ~CComponent() override;
 
-    CPoint PinToPage(const CConnectionPoint* pin) const;
+    // Inline: a paint asks it for every pin and wire end of a page.
+    CPoint PinToPage(const CConnectionPoint* pin) const {
+        return {pos.left + pin->pos.x, pos.top + pin->pos.y};
+    }
     void PageToPin(CPoint pagePosition, CConnectionPoint* pin) const;
     void SnapPin(CConnectionPoint* pin, int step);
     // Creates a pin at offset (x, y), appends it and logs its creation.

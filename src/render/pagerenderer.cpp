@@ -48,13 +48,22 @@ class DrawingCache {
     std::unordered_map<const CComponentType*, std::optional<DrawingProgram>> programs;
 };
 
+// Where a wire's end lies, as CVertex::GetAbsPos has it, without a call: a paint asks it for
+// both ends of every wire of the page.
+CPoint EndPosition(const CVertex& end) {
+    return end.IsPin() ? end.component->PinToPage(static_cast<const CConnectionPoint*>(&end))
+                       : end.pos;
+}
+
 bool Touches(const VisibleArea& area, double left, double top, double right, double bottom) {
     return left <= area.right && right >= area.left && top <= area.bottom && bottom >= area.top;
 }
 
 // Whether anything the component draws can reach the area: its box and pins, grown by the
-// farthest its texts and its drawing can reach.
-bool MayShow(const CComponent& component, const VisibleArea& area, const DrawingProgram* program) {
+// farthest its texts and its drawing can reach. With selected, the component and its selected
+// pins are gathered in the same walk over the pins.
+bool MayShow(const CComponent& component, const VisibleArea& area, const DrawingProgram* program,
+             SelectedObjects* selected) {
     const CRect& box = component.pos;
     const CComponentType& type = *component.type;
     double left = std::min(box.left, box.right);
@@ -65,7 +74,13 @@ bool MayShow(const CComponent& component, const VisibleArea& area, const Drawing
     if (!type.HasImage() && type.drawing.empty()) {
         longest = std::max(longest, component.innerText.size());
     }
+    if (selected != nullptr) {
+        selected->AddAloneIfSelected(component);
+    }
     for (const CConnectionPoint* pin : component.pins) {
+        if (selected != nullptr) {
+            selected->AddIfSelected(component, *pin);
+        }
         CPoint at = component.PinToPage(pin);
         left = std::min<double>(left, at.x);
         right = std::max<double>(right, at.x);
@@ -239,13 +254,14 @@ void RenderPage(const CPage& page, CDrawer& drawer, const VisibleArea* visible,
     DetailLimits limits = LimitsFor(visible);
     bool dots = kDotSize >= limits.dot;
     for (const CComponent* component : page.components) {
-        if (selected != nullptr) {
-            selected->AddIfSelected(*component);
-        }
         const CComponentType* type = component->type;
         ORV_CHECK(type != nullptr, "ERR440");
         const CRect& box = component->pos;
-        if (TooSmall(box, limits.component)) {
+        bool tooSmall = TooSmall(box, limits.component);
+        if (selected != nullptr && (visible == nullptr || tooSmall)) {
+            selected->AddIfSelected(*component);
+        }
+        if (tooSmall) {
             // Only a screen's area sets a limit.
             if (Touches(*visible, std::min(box.left, box.right), std::min(box.top, box.bottom),
                         std::max(box.left, box.right), std::max(box.top, box.bottom))) {
@@ -255,7 +271,7 @@ void RenderPage(const CPage& page, CDrawer& drawer, const VisibleArea* visible,
         }
         const DrawingProgram* program =
             type->HasImage() || type->drawing.empty() ? nullptr : drawings.ProgramOf(*type);
-        if (visible == nullptr || MayShow(*component, *visible, program)) {
+        if (visible == nullptr || MayShow(*component, *visible, program, selected)) {
             DrawComponent(*component, drawer, program, dots);
         }
     }
@@ -275,8 +291,8 @@ void RenderPage(const CPage& page, CDrawer& drawer, const VisibleArea* visible,
         if (selected != nullptr) {
             selected->AddIfSelected(*connection);
         }
-        CPoint from = connection->id1->GetAbsPos();
-        CPoint to = connection->id2->GetAbsPos();
+        CPoint from = EndPosition(*connection->id1);
+        CPoint to = EndPosition(*connection->id2);
         if (visible == nullptr || Touches(*visible, std::min(from.x, to.x), std::min(from.y, to.y),
                                           std::max(from.x, to.x), std::max(from.y, to.y))) {
             drawer.Line(from.x, from.y, to.x, to.y);
