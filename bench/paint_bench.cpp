@@ -3,10 +3,13 @@
 // 1920 x 1080 image through the same code the widget paints with. Two zooms: the default, and
 // fully zoomed out (the first zoom-out step at which the whole generated grid fits). Fully
 // zoomed out every component is a few pixels across, so the screen draws most of them as their
-// boxes (kSimplifiedComponentPixels); ORV_PAINT_DUMP keeps the pictures to look at.
+// boxes (kSimplifiedComponentPixels); ORV_PAINT_DUMP keeps the pictures to look at. Beside the
+// paints, the library panel's search answering one keystroke.
 #include "app/editorpainter.h"
 #include "app/editorservices.h"
 #include "app/editwidget.h"
+#include "app/librarypanel.h"
+#include "app/textcodec.h"
 #include "app/typeimages.h"
 #include "documentgenerator.h"
 #include "model/component.h"
@@ -17,7 +20,10 @@
 #include "persist/streams.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
@@ -174,12 +180,41 @@ void BM_PaintGridZoomSmooth(benchmark::State& state) {
     Paint(state, Zoom::GRID, true);
 }
 
+// The library panel answering a keystroke in its search field: the names filtered and the list
+// laid out and painted again, over the default library. Each iteration is one keystroke of
+// typing "res" and clearing it again, so shown and hidden items alternate.
+void BM_LibraryFilter(benchmark::State& state) {
+    Scene& scene = TheScene();
+    QMainWindow window;
+    auto* typeBox = new QComboBox;
+    for (const auto& type : scene.library.types) {
+        typeBox->addItem(ToQString(type->name));
+    }
+    window.setCentralWidget(typeBox);
+    auto* panel = new LibraryPanel(scene.library, scene.services.images, *typeBox, &window);
+    window.addDockWidget(Qt::LeftDockWidgetArea, panel);
+    window.resize(800, 900);
+    window.show();
+    QApplication::processEvents();
+    const char* const keystrokes[] = {"r", "re", "res", "re", "r", ""};
+    size_t next = 0;
+    for (auto _ : state) {
+        panel->Filter()->setText(keystrokes[next]);
+        next = (next + 1) % std::size(keystrokes);
+        // The list lays itself out and repaints on the events this posts.
+        QApplication::processEvents();
+        panel->List()->repaint();
+    }
+    state.counters["types"] = static_cast<double>(scene.library.types.size());
+}
+
 BENCHMARK(BM_PaintDefaultZoom)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_PaintDefaultZoomSmooth)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_PaintZoomedOut)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_PaintZoomedOutSmooth)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_PaintGridZoom)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_PaintGridZoomSmooth)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_LibraryFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

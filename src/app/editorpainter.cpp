@@ -3,6 +3,7 @@
 #include "app/screendrawer.h"
 #include "app/textcodec.h"
 #include "editor/orvctrl.h"
+#include "editor/selectionmarks.h"
 #include "model/selectedobjects.h"
 #include "render/pagerenderer.h"
 
@@ -122,7 +123,7 @@ void PaintEditor(QPainter& painter, COrvCtrl& ctrl, const QFont& displayFont,
             RenderPage(*ctrl.page, drawer, &visible, &selected);
         }
         painter.restore();
-        PaintSelectionMarks(painter, ctrl.BuildSelectionMarks(selected), style);
+        PaintSelectionMarks(painter, SelectionMarksOf(ctrl, selected), style);
         painter.restore();
     }
     if (band) {

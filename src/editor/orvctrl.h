@@ -14,7 +14,6 @@ class CConnection;
 class CConnectionPoint;
 class CComponentType;
 struct PageObjectRef;
-struct SelectedObjects;
 
 // States of the mouse state machine.
 enum EditMode {
@@ -143,9 +142,6 @@ class COrvCtrl {
     BackgroundPaint EraseBackground();
     // The marks of the selected objects of the page; none without a page.
     SelectionMarks BuildSelectionMarks() const;
-    // The same from objects already gathered from the page, as a paint gathers them while it
-    // renders the page.
-    SelectionMarks BuildSelectionMarks(const SelectedObjects& selected) const;
     static void AddSelectionFrame(const CRect& client, std::vector<PatternBand>& bands);
     // The client area widened by kDeviceSafeMargin: no mark reaches beyond it.
     DeviceBoxD SafeClientBox() const;

@@ -1,5 +1,6 @@
 // What a repaint of the control draws: the page on its grey surround and the selection marks.
 #include "editor/orvctrl.h"
+#include "editor/selectionmarks.h"
 #include "model/check.h"
 #include "model/page.h"
 #include "model/selectedobjects.h"
@@ -100,12 +101,12 @@ SelectionMarks COrvCtrl::BuildSelectionMarks() const {
     if (page == nullptr) {
         return {};
     }
-    return BuildSelectionMarks(GatherSelection(*page));
+    return SelectionMarksOf(*this, GatherSelection(*page));
 }
 
-SelectionMarks COrvCtrl::BuildSelectionMarks(const SelectedObjects& selected) const {
+SelectionMarks SelectionMarksOf(const COrvCtrl& view, const SelectedObjects& selected) {
     SelectionMarks marks;
-    if (page == nullptr) {
+    if (view.page == nullptr) {
         return marks;
     }
     const std::vector<const CComponent*>& components = selected.components;
@@ -115,18 +116,18 @@ SelectionMarks COrvCtrl::BuildSelectionMarks(const SelectedObjects& selected) co
 
     // At a large zoom the marks of objects far off the window would overflow the painter's
     // int pixels: each is cut down to the safe box around the window, or left out.
-    DeviceBoxD safe = SafeClientBox();
+    DeviceBoxD safe = view.SafeClientBox();
     marks.bands.reserve(4 * components.size());
     for (const CComponent* component : components) {
         size_t first = marks.bands.size();
-        AddSelectionFrame(PageRectToClient(component->pos), marks.bands);
+        COrvCtrl::AddSelectionFrame(view.PageRectToClient(component->pos), marks.bands);
         ClipBands(marks.bands, first, safe);
     }
     marks.lines.reserve(connections.size());
     // Lines are cut in page units first: at the largest scales a far end maps to infinity.
-    PagePointD low = ClientToPageExact({0, 0});
-    PagePointD high = ClientToPageExact({clientRect.right, clientRect.bottom});
-    double margin = PageSafeMargin(scale);
+    PagePointD low = view.ClientToPageExact({0, 0});
+    PagePointD high = view.ClientToPageExact({view.clientRect.right, view.clientRect.bottom});
+    double margin = PageSafeMargin(view.scale);
     DeviceBoxD pageSafe{low.x - margin, low.y - margin, high.x + margin, high.y + margin};
     for (const CConnection* connection : connections) {
         CPoint a = connection->id1->GetAbsPos();
@@ -136,8 +137,8 @@ SelectionMarks COrvCtrl::BuildSelectionMarks(const SelectedObjects& selected) co
         if (!ClipSegment(pageFrom, pageTo, pageSafe)) {
             continue;
         }
-        DevicePointD from = PageToClientExact(pageFrom.x, pageFrom.y);
-        DevicePointD to = PageToClientExact(pageTo.x, pageTo.y);
+        DevicePointD from = view.PageToClientExact(pageFrom.x, pageFrom.y);
+        DevicePointD to = view.PageToClientExact(pageTo.x, pageTo.y);
         if (ClipSegment(from, to, safe)) {
             marks.lines.push_back(
                 {{CeilToInt(from.x), CeilToInt(from.y)}, {CeilToInt(to.x), CeilToInt(to.y)}});
@@ -150,10 +151,10 @@ SelectionMarks COrvCtrl::BuildSelectionMarks(const SelectedObjects& selected) co
         }
     };
     for (const CVertex* vertex : vertices) {
-        circle(PageToClient(vertex->pos), 10);
+        circle(view.PageToClient(vertex->pos), 10);
     }
     for (auto [component, pin] : pins) {
-        circle(PageToClient(component->PinToPage(pin)), PinMarkSize(component));
+        circle(view.PageToClient(component->PinToPage(pin)), PinMarkSize(component));
     }
     return marks;
 }

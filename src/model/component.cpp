@@ -31,6 +31,10 @@ CComponent::~CComponent() {
     pins.DeleteAll();
 }
 
+CPoint CComponent::PinToPage(const CConnectionPoint* pin) const {
+    return {pos.left + pin->pos.x, pos.top + pin->pos.y};
+}
+
 void CComponent::PageToPin(CPoint pagePosition, CConnectionPoint* pin) const {
     pin->pos = {pagePosition.x - pos.left, pagePosition.y - pos.top};
 }

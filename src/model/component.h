@@ -20,10 +20,7 @@ class CComponent : public CObject, public CListHook {
     // Releases the id and deletes every pin.
     ~CComponent() override;
 
-    // Inline: a paint asks it for every pin and wire end of a page.
-    CPoint PinToPage(const CConnectionPoint* pin) const {
-        return {pos.left + pin->pos.x, pos.top + pin->pos.y};
-    }
+    CPoint PinToPage(const CConnectionPoint* pin) const;
     void PageToPin(CPoint pagePosition, CConnectionPoint* pin) const;
     void SnapPin(CConnectionPoint* pin, int step);
     // Creates a pin at offset (x, y), appends it and logs its creation.

@@ -48,11 +48,12 @@ class DrawingCache {
     std::unordered_map<const CComponentType*, std::optional<DrawingProgram>> programs;
 };
 
-// Where a wire's end lies, as CVertex::GetAbsPos has it, without a call: a paint asks it for
-// both ends of every wire of the page.
-CPoint EndPosition(const CVertex& end) {
-    return end.IsPin() ? end.component->PinToPage(static_cast<const CConnectionPoint*>(&end))
-                       : end.pos;
+// Where a point lies on the page, as CVertex::GetAbsPos and CComponent::PinToPage have it, yet
+// without a call: a paint asks it for every pin and both ends of every wire of the page.
+CPoint PagePosition(const CVertex& point) {
+    const CComponent* owner = point.component;
+    return owner == nullptr ? point.pos
+                            : CPoint{owner->pos.left + point.pos.x, owner->pos.top + point.pos.y};
 }
 
 bool Touches(const VisibleArea& area, double left, double top, double right, double bottom) {
@@ -81,7 +82,7 @@ bool MayShow(const CComponent& component, const VisibleArea& area, const Drawing
         if (selected != nullptr) {
             selected->AddIfSelected(component, *pin);
         }
-        CPoint at = component.PinToPage(pin);
+        CPoint at = PagePosition(*pin);
         left = std::min<double>(left, at.x);
         right = std::max<double>(right, at.x);
         top = std::min<double>(top, at.y);
@@ -291,8 +292,8 @@ void RenderPage(const CPage& page, CDrawer& drawer, const VisibleArea* visible,
         if (selected != nullptr) {
             selected->AddIfSelected(*connection);
         }
-        CPoint from = EndPosition(*connection->id1);
-        CPoint to = EndPosition(*connection->id2);
+        CPoint from = PagePosition(*connection->id1);
+        CPoint to = PagePosition(*connection->id2);
         if (visible == nullptr || Touches(*visible, std::min(from.x, to.x), std::min(from.y, to.y),
                                           std::max(from.x, to.x), std::max(from.y, to.y))) {
             drawer.Line(from.x, from.y, to.x, to.y);

@@ -1,4 +1,5 @@
 // The QPainter drawer: pen widths, text placement, turned images, outlines and fills.
+#include "app/axislinebatch.h"
 #include "app/editorpainter.h"
 #include "app/editorservices.h"
 #include "app/editwidget.h"
@@ -56,6 +57,9 @@ class ScreenDrawerTest : public QObject {
     void imagesAreStretchedAndTurned();
     void outlinesLeaveTheInsideAlone();
     void windowShowsWhatTheWholePageWouldShow();
+    void manyLinesPaintAsTheToolkitDrawsThem_data();
+    void manyLinesPaintAsTheToolkitDrawsThem();
+    void batchLeavesOtherPaintersToTheToolkit();
 
   private:
     // Draws into a 400 x 200 white image; the page origin is at its middle, one pixel per unit.
@@ -232,6 +236,146 @@ void ScreenDrawerTest::windowShowsWhatTheWholePageWouldShow() {
     ctrl.AttachPage(nullptr);
     QVERIFY(AnyInk(whole, whole.rect()));
     QCOMPARE(shown, whole);
+}
+
+namespace {
+
+// Lines and outlines of every kind a large page gives, many enough to be batched: short and
+// long, either way round, points, slanted, reaching out of the image, and empty, flat and thin
+// outlines.
+void ManyLines(std::vector<QLine>& lines, std::vector<QRect>& frames) {
+    unsigned state = 12345;
+    auto next = [&state](int bound) {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int>((state >> 8) % static_cast<unsigned>(bound));
+    };
+    for (int i = 0; i < 3000; ++i) {
+        int x = next(440) - 20;
+        int y = next(240) - 20;
+        int length = next(12);
+        switch (i % 5) {
+        case 0:
+            lines.emplace_back(x, y, x + length, y);
+            break;
+        case 1:
+            lines.emplace_back(x, y + length, x, y);
+            break;
+        case 2:
+            lines.emplace_back(x + length, y, x, y);
+            break;
+        case 3:
+            lines.emplace_back(x, y, x + length, y + next(5)); // slanted now and then
+            break;
+        default:
+            lines.emplace_back(x, y, x, y + length);
+        }
+        frames.emplace_back(next(440) - 20, next(240) - 20, next(4), next(4));
+    }
+    lines.emplace_back(-5000, 50, 5000, 50); // far beyond both sides
+    lines.emplace_back(100, -5000, 100, 5000);
+}
+
+QImage PaintLines(bool smooth, bool batched) {
+    QImage image(400, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    std::vector<QLine> lines;
+    std::vector<QRect> frames;
+    ManyLines(lines, frames);
+    QPainter painter(&image);
+    painter.setClipRect(0, 0, 400, 200);
+    painter.setPen(QPen(Qt::black, 0));
+    painter.setBrush(Qt::NoBrush);
+    painter.setRenderHint(QPainter::Antialiasing, smooth);
+    if (smooth) {
+        painter.translate(0.5, 0.5);
+    }
+    if (batched && !AxisLineBatch::Paint(painter, lines, frames, QRect(-4, -4, 408, 208))) {
+        return {};
+    }
+    painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+    painter.drawRects(frames.data(), static_cast<int>(frames.size()));
+    return image;
+}
+
+bool Partly(QRgb pixel) {
+    return qGray(pixel) != 0 && qGray(pixel) != 255;
+}
+
+} // namespace
+
+void ScreenDrawerTest::manyLinesPaintAsTheToolkitDrawsThem_data() {
+    QTest::addColumn<bool>("smooth");
+    QTest::newRow("plain") << false;
+    QTest::newRow("smoothed") << true;
+}
+
+void ScreenDrawerTest::manyLinesPaintAsTheToolkitDrawsThem() {
+    QFETCH(bool, smooth);
+    QImage own = PaintLines(smooth, false);
+    QImage batched = PaintLines(smooth, true);
+    QVERIFY(!batched.isNull());
+    if (!smooth) {
+        QCOMPARE(batched, own);
+        return;
+    }
+    // Smoothed, only the shading of partly covered pixels may differ: no line moves or goes.
+    int shaded = 0;
+    for (int y = 0; y < own.height(); ++y) {
+        for (int x = 0; x < own.width(); ++x) {
+            QRgb a = own.pixel(x, y);
+            QRgb b = batched.pixel(x, y);
+            if (a != b) {
+                QVERIFY2(Partly(a) || Partly(b), qPrintable(QString("pixel %1, %2: %3 against %4")
+                                                                .arg(x)
+                                                                .arg(y)
+                                                                .arg(qGray(a))
+                                                                .arg(qGray(b))));
+                ++shaded;
+            }
+        }
+    }
+    QVERIFY(shaded < own.width() * own.height() / 100);
+}
+
+void ScreenDrawerTest::batchLeavesOtherPaintersToTheToolkit() {
+    struct Case {
+        const char* what;
+        std::function<void(QPainter&)> set;
+        size_t lineCount;
+    };
+    const Case cases[] = {
+        {"scaled", [](QPainter& painter) { painter.scale(2, 2); }, 3000},
+        {"shifted by a third", [](QPainter& painter) { painter.translate(0.3, 0); }, 3000},
+        {"red pen", [](QPainter& painter) { painter.setPen(QPen(Qt::red, 0)); }, 3000},
+        {"wide pen", [](QPainter& painter) { painter.setPen(QPen(Qt::black, 2)); }, 3000},
+        {"dashed", [](QPainter& painter) { painter.setPen(QPen(Qt::black, 0, Qt::DashLine)); },
+         3000},
+        {"inverting",
+         [](QPainter& painter) { painter.setCompositionMode(QPainter::RasterOp_NotDestination); },
+         3000},
+        {"too few lines", [](QPainter&) {}, AxisLineBatch::kLeastLines - 1},
+    };
+    for (const Case& c : cases) {
+        QImage image(100, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setPen(QPen(Qt::black, 0));
+        c.set(painter);
+        std::vector<QLine> lines(c.lineCount, QLine(1, 1, 10, 1));
+        std::vector<QRect> frames;
+        QVERIFY2(!AxisLineBatch::Paint(painter, lines, frames, image.rect()), c.what);
+        QCOMPARE(lines.size(), c.lineCount);
+        painter.end();
+        QCOMPARE(image.pixelColor(5, 1), QColor(Qt::white));
+    }
+    // Nor a device of two pixels to the point.
+    QImage sharp(200, 200, QImage::Format_RGB32);
+    sharp.setDevicePixelRatio(2);
+    QPainter painter(&sharp);
+    painter.setPen(QPen(Qt::black, 0));
+    std::vector<QLine> lines(3000, QLine(1, 1, 10, 1));
+    std::vector<QRect> frames;
+    QVERIFY(!AxisLineBatch::Paint(painter, lines, frames, QRect(0, 0, 100, 100)));
 }
 
 int RunScreenDrawerTests(int argc, char** argv) {

@@ -3,6 +3,7 @@
 #include "model/diagram.h"
 #include "model/messages.h"
 #include "model/page.h"
+#include "model/selectedobjects.h"
 #include "model/vertex.h"
 #include "persist/componentlibrary.h"
 #include "render/drawinglanguage.h"
@@ -200,6 +201,61 @@ TEST_F(VisibleRenderingTest, WiresAndDotsAreSkippedByTheirOwnBoxes) {
     Add(plain, {10, 10, 20, 20}, "T");
     Add(plain, {500, 500, 520, 520}, "U");
     EXPECT_EQ(Render(&everything), Render(nullptr));
+}
+
+// The screen gathers the selection while it renders; it must find what a walk of its own finds,
+// in the same order, whether an object is drawn, skipped as unseen, or drawn as a bare box.
+TEST_F(VisibleRenderingTest, GathersTheSelectionWhateverItDraws) {
+    auto addPin = [this](CComponent* component, int x, int y, bool selected) {
+        auto* pin = new CConnectionPoint(page);
+        pin->component = component;
+        pin->pos = {x, y};
+        pin->selected = selected;
+        component->pins.push_back(pin);
+        return pin;
+    };
+    auto connect = [this](CVertex* a, CVertex* b, bool selected) {
+        auto* connection = new CConnection(page);
+        connection->id1 = a;
+        connection->id2 = b;
+        connection->selected = selected;
+        page->connections.push_back(connection);
+    };
+    CComponent* seen = Add(plain, {10, 10, 40, 20});
+    CComponent* unseen = Add(plain, {500, 10, 530, 20});
+    CComponent* tiny = Add(plain, {60, 60, 62, 61});
+    seen->selected = unseen->selected = 1;
+    CConnectionPoint* seenPin = addPin(seen, 0, 5, true);
+    addPin(seen, 30, 5, false);
+    CConnectionPoint* unseenPin = addPin(unseen, 30, 5, true);
+    CConnectionPoint* tinyPin = addPin(tiny, 2, 1, true);
+    CVertex* near = AddVertex(50, 50);
+    CVertex* far = AddVertex(900, 900);
+    near->selected = far->selected = 1;
+    AddVertex(70, 70);
+    connect(seenPin, near, true);
+    connect(near, far, false);
+    connect(unseenPin, far, true);
+    connect(tinyPin, near, false);
+
+    const SelectedObjects expected = GatherSelection(*page);
+    ASSERT_EQ(expected.components.size(), 2u);
+    ASSERT_EQ(expected.pins.size(), 3u);
+    ASSERT_EQ(expected.vertices.size(), 2u);
+    ASSERT_EQ(expected.connections.size(), 2u);
+    VisibleArea zoomedOut = area;
+    zoomedOut.scale = 1; // the tiny box is drawn bare
+    for (const VisibleArea* visible :
+         {static_cast<const VisibleArea*>(nullptr), static_cast<const VisibleArea*>(&area),
+          static_cast<const VisibleArea*>(&zoomedOut)}) {
+        CRecordingDrawer drawer;
+        SelectedObjects gathered;
+        RenderPage(*page, drawer, visible, &gathered);
+        EXPECT_EQ(gathered.components, expected.components);
+        EXPECT_EQ(gathered.pins, expected.pins);
+        EXPECT_EQ(gathered.vertices, expected.vertices);
+        EXPECT_EQ(gathered.connections, expected.connections);
+    }
 }
 
 } // namespace
