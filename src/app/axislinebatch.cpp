@@ -2,9 +2,12 @@
 
 #include <QImage>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -28,49 +31,57 @@ QImage& Scratch(const QSize& size) {
 }
 
 // Sets pixels of an image whose top-left pixel is the top-left of box; what lies outside box is
-// left out.
+// left out. The rows are reached through one pointer: each scanLine() of an image checks
+// whether it must copy its pixels first.
 class PixelSetter {
   public:
-    PixelSetter(QImage& target, const QRect& box) : image(target), bounds(box) {}
+    PixelSetter(QImage& target, const QRect& box)
+        : pixels(reinterpret_cast<uint32_t*>(target.bits())),
+          stride(static_cast<size_t>(target.bytesPerLine()) / sizeof(uint32_t)), left(box.left()),
+          top(box.top()), right(box.right()), bottom(box.bottom()) {}
 
     void Row(int y, int x0, int x1) {
-        if (y < bounds.top() || y > bounds.bottom()) {
+        if (y < top || y > bottom) {
             return;
         }
-        x0 = std::max(x0, bounds.left());
-        x1 = std::min(x1, bounds.right());
-        if (x0 > x1) {
-            return;
+        x0 = std::max(x0, left);
+        x1 = std::min(x1, right);
+        if (x0 <= x1) {
+            uint32_t* row = At(x0, y);
+            std::fill(row, row + (x1 - x0) + 1, kBlack);
         }
-        uint32_t* line = reinterpret_cast<uint32_t*>(image.scanLine(y - bounds.top()));
-        std::fill(line + (x0 - bounds.left()), line + (x1 - bounds.left()) + 1, kBlack);
     }
 
     void Column(int x, int y0, int y1) {
-        if (x < bounds.left() || x > bounds.right()) {
+        if (x < left || x > right) {
             return;
         }
-        y0 = std::max(y0, bounds.top());
-        y1 = std::min(y1, bounds.bottom());
-        for (int y = y0; y <= y1; ++y) {
-            reinterpret_cast<uint32_t*>(image.scanLine(y - bounds.top()))[x - bounds.left()] =
-                kBlack;
+        y0 = std::max(y0, top);
+        y1 = std::min(y1, bottom);
+        for (uint32_t* at = At(x, y0); y0 <= y1; ++y0, at += stride) {
+            *at = kBlack;
         }
     }
 
     // A pixel partly covered, unless it is covered more already.
     void Partly(int x, int y, uint32_t pixel) {
-        if (!bounds.contains(x, y)) {
-            return;
+        if (x >= left && x <= right && y >= top && y <= bottom) {
+            uint32_t* at = At(x, y);
+            *at = std::max(*at, pixel);
         }
-        uint32_t& at =
-            reinterpret_cast<uint32_t*>(image.scanLine(y - bounds.top()))[x - bounds.left()];
-        at = std::max(at, pixel);
     }
 
   private:
-    QImage& image;
-    QRect bounds;
+    uint32_t* At(int x, int y) const {
+        return pixels + static_cast<size_t>(y - top) * stride + static_cast<size_t>(x - left);
+    }
+
+    uint32_t* pixels;
+    size_t stride;
+    int left;
+    int top;
+    int right;
+    int bottom;
 };
 
 // Horizontal or vertical and longer than a point: the toolkit draws a lone point elsewhere than
@@ -79,16 +90,50 @@ bool Batched(const QLine& line) {
     return (line.x1() == line.x2()) != (line.y1() == line.y2());
 }
 
+// The last pixel of a side from start over length, held to the int range.
+int Far(int start, int length) {
+    return static_cast<int>(std::min<long long>(static_cast<long long>(start) + length, INT_MAX));
+}
+
 // The toolkit draws nothing for the outline of an empty rectangle.
 bool Drawn(const QRect& frame) {
     return frame.width() > 0 || frame.height() > 0;
 }
 
+// The box of what a batch sets: its lines and the outlines the toolkit would draw.
+QRect DrawnBox(const std::vector<QLine>& lines, const std::vector<QRect>& frames) {
+    int left = INT_MAX;
+    int top = INT_MAX;
+    int right = INT_MIN;
+    int bottom = INT_MIN;
+    auto cover = [&](int x0, int y0, int x1, int y1) {
+        left = std::min({left, x0, x1});
+        right = std::max({right, x0, x1});
+        top = std::min({top, y0, y1});
+        bottom = std::max({bottom, y0, y1});
+    };
+    for (const QLine& line : lines) {
+        if (Batched(line)) {
+            cover(line.x1(), line.y1(), line.x2(), line.y2());
+        }
+    }
+    for (const QRect& frame : frames) {
+        if (Drawn(frame)) {
+            cover(frame.x(), frame.y(), Far(frame.x(), frame.width()),
+                  Far(frame.y(), frame.height()));
+        }
+    }
+    return left > right ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 } // namespace
 
 bool AxisLineBatch::Suits(const QPainter& painter) {
+    // Only a raster of pixels: a printer or a recording keeps lines as lines.
     const QPaintDevice* device = painter.device();
-    if (device == nullptr || device->devicePixelRatio() != 1) {
+    const QPaintEngine* engine = painter.paintEngine();
+    if (device == nullptr || device->devicePixelRatio() != 1 || engine == nullptr ||
+        engine->type() != QPaintEngine::Raster) {
         return false;
     }
     const QTransform& transform = painter.transform();
@@ -111,28 +156,20 @@ bool AxisLineBatch::Paint(QPainter& painter, std::vector<QLine>& lines, std::vec
     if (count < kLeastLines || !Suits(painter)) {
         return false;
     }
-    // The box of what is drawn, within the area.
-    QRect box;
-    for (const QLine& line : lines) {
-        if (Batched(line)) {
-            box |= QRect(QPoint(std::min(line.x1(), line.x2()), std::min(line.y1(), line.y2())),
-                         QPoint(std::max(line.x1(), line.x2()), std::max(line.y1(), line.y2())));
-        }
-    }
-    for (const QRect& frame : frames) {
-        if (Drawn(frame)) {
-            box |= QRect(frame.x(), frame.y(), frame.width() + 1, frame.height() + 1);
-        }
-    }
-    box &= area;
+    QRect box = DrawnBox(lines, frames) & area;
     if (box.isEmpty()) {
         std::erase_if(lines, Batched);
         frames.clear();
         return true;
     }
     QImage& scratch = Scratch(box.size());
+    if (scratch.isNull()) {
+        return false; // no memory for it: the toolkit draws them
+    }
+    uchar* rows = scratch.bits();
     for (int y = 0; y < box.height(); ++y) {
-        std::memset(scratch.scanLine(y), 0, static_cast<size_t>(box.width()) * sizeof(uint32_t));
+        std::memset(rows + static_cast<ptrdiff_t>(y) * scratch.bytesPerLine(), 0,
+                    static_cast<size_t>(box.width()) * sizeof(uint32_t));
     }
     PixelSetter pixels(scratch, box);
     for (const QLine& line : lines) {
@@ -153,8 +190,8 @@ bool AxisLineBatch::Paint(QPainter& painter, std::vector<QLine>& lines, std::vec
         }
         int left = frame.x();
         int top = frame.y();
-        int right = left + frame.width();
-        int bottom = top + frame.height();
+        int right = Far(left, frame.width());
+        int bottom = Far(top, frame.height());
         if (smooth && right > left && bottom > top) {
             pixels.Row(top, left + 1, right - 1);
             pixels.Row(bottom, left + 1, right - 1);

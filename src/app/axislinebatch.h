@@ -20,10 +20,10 @@ class AxisLineBatch {
 
     // Paints the horizontal and vertical lines of lines and every outline of frames, and takes
     // them out of the two lists, leaving the slanted lines; area bounds what can show. Does
-    // nothing and returns false when they are too few, or when the painter's state would make
-    // its own lines differ from the batch's pixels: anything but whole or half pixel shifts,
-    // another device pixel ratio, a pen other than the thinnest opaque black solid line, or
-    // another composition.
+    // nothing and returns false when they are too few, when the painter does not paint pixels
+    // (a printer, a recording), or when its state would make its own lines differ from the
+    // batch's pixels: anything but whole or half pixel shifts, another device pixel ratio, a pen
+    // other than the thinnest opaque black solid line, or another composition.
     static bool Paint(QPainter& painter, std::vector<QLine>& lines, std::vector<QRect>& frames,
                       const QRect& area);
 

@@ -12,6 +12,7 @@
 #include "render/pagerenderer.h"
 
 #include <QPainter>
+#include <QPicture>
 #include <QTest>
 
 #include <functional>
@@ -368,14 +369,18 @@ void ScreenDrawerTest::batchLeavesOtherPaintersToTheToolkit() {
         painter.end();
         QCOMPARE(image.pixelColor(5, 1), QColor(Qt::white));
     }
-    // Nor a device of two pixels to the point.
+    // Nor a device of two pixels to the point, nor one that keeps lines as lines.
     QImage sharp(200, 200, QImage::Format_RGB32);
     sharp.setDevicePixelRatio(2);
-    QPainter painter(&sharp);
-    painter.setPen(QPen(Qt::black, 0));
-    std::vector<QLine> lines(3000, QLine(1, 1, 10, 1));
-    std::vector<QRect> frames;
-    QVERIFY(!AxisLineBatch::Paint(painter, lines, frames, QRect(0, 0, 100, 100)));
+    QPicture recording;
+    for (QPaintDevice* device :
+         {static_cast<QPaintDevice*>(&sharp), static_cast<QPaintDevice*>(&recording)}) {
+        QPainter painter(device);
+        painter.setPen(QPen(Qt::black, 0));
+        std::vector<QLine> lines(3000, QLine(1, 1, 10, 1));
+        std::vector<QRect> frames;
+        QVERIFY(!AxisLineBatch::Paint(painter, lines, frames, QRect(0, 0, 100, 100)));
+    }
 }
 
 int RunScreenDrawerTests(int argc, char** argv) {
