@@ -3,6 +3,7 @@
 #include "model/diagram.h"
 #include "model/messages.h"
 #include "persist/documentformat.h"
+#include "persist/parallelload.h"
 #include "persist/streams.h"
 
 #include <algorithm>
@@ -509,6 +510,11 @@ bool ReadDocumentFromPdf(CDiagram& diagram, int fd, int64_t length, const std::s
     if (!FindPdfDocumentStream(source, stream) || ::lseek(fd, stream.offset, SEEK_SET) < 0) {
         ShowMessage(FormatText(kPdfWithoutDocumentFormat, path.c_str()));
         return false;
+    }
+    // A large document is read on the workers as from an XML file; anything that reading
+    // cannot prove is read again in one pass, which reports it.
+    if (ReadDocumentInParallel(diagram, fd, stream.offset, stream.offset + stream.length)) {
+        return true;
     }
     CFileInputStream file(fd);
     CBoundedInputStream in(file, stream.length);
