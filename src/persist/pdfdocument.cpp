@@ -504,7 +504,8 @@ bool FindPdfDocumentStream(CByteSource& source, PdfDocumentStream& found) {
     return true;
 }
 
-bool ReadDocumentFromPdf(CDiagram& diagram, int fd, int64_t length, const std::string& path) {
+bool ReadDocumentFromPdf(CDiagram& diagram, int fd, int64_t length, const std::string& path,
+                         LoadProgress* progress) {
     CFileByteSource source(fd, length);
     PdfDocumentStream stream;
     if (!FindPdfDocumentStream(source, stream) || ::lseek(fd, stream.offset, SEEK_SET) < 0) {
@@ -513,8 +514,15 @@ bool ReadDocumentFromPdf(CDiagram& diagram, int fd, int64_t length, const std::s
     }
     // A large document is read on the workers as from an XML file; anything that reading
     // cannot prove is read again in one pass, which reports it.
-    if (ReadDocumentInParallel(diagram, fd, stream.offset, stream.offset + stream.length)) {
+    if (progress != nullptr) {
+        progress->totalBytes = stream.length;
+    }
+    if (ReadDocumentInParallel(diagram, fd, stream.offset, stream.offset + stream.length,
+                               progress)) {
         return true;
+    }
+    if (progress != nullptr) {
+        progress->bytesRead = 0;
     }
     CFileInputStream file(fd);
     CBoundedInputStream in(file, stream.length);
