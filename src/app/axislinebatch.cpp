@@ -1,5 +1,7 @@
 #include "app/axislinebatch.h"
 
+#include "render/drawer.h"
+
 #include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -7,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -84,12 +87,6 @@ class PixelSetter {
     int bottom;
 };
 
-// Horizontal or vertical and longer than a point: the toolkit draws a lone point elsewhere than
-// its pixel when smoothing, so points stay its own.
-bool Batched(const QLine& line) {
-    return (line.x1() == line.x2()) != (line.y1() == line.y2());
-}
-
 // The last pixel of a side from start over length, held to the int range.
 int Far(int start, int length) {
     return static_cast<int>(std::min<long long>(static_cast<long long>(start) + length, INT_MAX));
@@ -100,8 +97,35 @@ bool Drawn(const QRect& frame) {
     return frame.width() > 0 || frame.height() > 0;
 }
 
-// The box of what a batch sets: its lines and the outlines the toolkit would draw.
-QRect DrawnBox(const std::vector<QLine>& lines, const std::vector<QRect>& frames) {
+// What a batch takes over: horizontal and vertical lines longer than a point (the toolkit draws
+// a lone point elsewhere than its pixel when smoothing) and outlines, each wholly inside, a pixel
+// away from the edges of what the painter may paint: where the toolkit cuts a line at an edge,
+// it may leave out the pixel there.
+class Taken {
+  public:
+    explicit Taken(const QRect& paintable) : inside(paintable.adjusted(1, 1, -1, -1)) {}
+
+    bool operator()(const QLine& line) const {
+        return (line.x1() == line.x2()) != (line.y1() == line.y2()) &&
+               Inside(line.x1(), line.y1(), line.x2(), line.y2());
+    }
+    bool operator()(const QRect& frame) const {
+        return !Drawn(frame) || Inside(frame.x(), frame.y(), Far(frame.x(), frame.width()),
+                                       Far(frame.y(), frame.height()));
+    }
+
+  private:
+    bool Inside(int x0, int y0, int x1, int y1) const {
+        return std::min(x0, x1) >= inside.left() && std::max(x0, x1) <= inside.right() &&
+               std::min(y0, y1) >= inside.top() && std::max(y0, y1) <= inside.bottom();
+    }
+
+    QRect inside;
+};
+
+// The box of what a batch sets.
+QRect DrawnBox(const std::vector<QLine>& lines, const std::vector<QRect>& frames,
+               const Taken& taken) {
     int left = INT_MAX;
     int top = INT_MAX;
     int right = INT_MIN;
@@ -113,17 +137,30 @@ QRect DrawnBox(const std::vector<QLine>& lines, const std::vector<QRect>& frames
         bottom = std::max({bottom, y0, y1});
     };
     for (const QLine& line : lines) {
-        if (Batched(line)) {
+        if (taken(line)) {
             cover(line.x1(), line.y1(), line.x2(), line.y2());
         }
     }
     for (const QRect& frame : frames) {
-        if (Drawn(frame)) {
+        if (Drawn(frame) && taken(frame)) {
             cover(frame.x(), frame.y(), Far(frame.x(), frame.width()),
                   Far(frame.y(), frame.height()));
         }
     }
     return left > right ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// What the painter may paint, in device pixels: the device, within the clip when there is one.
+QRect Paintable(const QPainter& painter) {
+    const QPaintDevice* device = painter.device();
+    QRect paintable(0, 0, device->width(), device->height());
+    if (painter.hasClipping()) {
+        QRectF clip = painter.transform().mapRect(painter.clipBoundingRect());
+        paintable &= QRect(QPoint(CeilToInt(clip.left()), CeilToInt(clip.top())),
+                           QPoint(static_cast<int>(std::floor(clip.right())) - 1,
+                                  static_cast<int>(std::floor(clip.bottom())) - 1));
+    }
+    return paintable;
 }
 
 } // namespace
@@ -151,15 +188,19 @@ bool AxisLineBatch::Suits(const QPainter& painter) {
 
 bool AxisLineBatch::Paint(QPainter& painter, std::vector<QLine>& lines, std::vector<QRect>& frames,
                           const QRect& area) {
-    size_t count =
-        frames.size() + static_cast<size_t>(std::count_if(lines.begin(), lines.end(), Batched));
-    if (count < kLeastLines || !Suits(painter)) {
+    if (lines.size() + frames.size() < kLeastLines || !Suits(painter)) {
         return false;
     }
-    QRect box = DrawnBox(lines, frames) & area;
+    Taken taken(Paintable(painter) & area);
+    size_t count = static_cast<size_t>(std::count_if(lines.begin(), lines.end(), taken) +
+                                       std::count_if(frames.begin(), frames.end(), taken));
+    if (count < kLeastLines) {
+        return false;
+    }
+    QRect box = DrawnBox(lines, frames, taken);
     if (box.isEmpty()) {
-        std::erase_if(lines, Batched);
-        frames.clear();
+        std::erase_if(lines, taken);
+        std::erase_if(frames, taken);
         return true;
     }
     QImage& scratch = Scratch(box.size());
@@ -173,7 +214,7 @@ bool AxisLineBatch::Paint(QPainter& painter, std::vector<QLine>& lines, std::vec
     }
     PixelSetter pixels(scratch, box);
     for (const QLine& line : lines) {
-        if (!Batched(line)) {
+        if (!taken(line)) {
             continue;
         }
         if (line.y1() == line.y2()) {
@@ -185,7 +226,7 @@ bool AxisLineBatch::Paint(QPainter& painter, std::vector<QLine>& lines, std::vec
     }
     bool smooth = painter.testRenderHint(QPainter::Antialiasing);
     for (const QRect& frame : frames) {
-        if (!Drawn(frame)) {
+        if (!Drawn(frame) || !taken(frame)) {
             continue;
         }
         int left = frame.x();
@@ -208,8 +249,8 @@ bool AxisLineBatch::Paint(QPainter& painter, std::vector<QLine>& lines, std::vec
         pixels.Column(left, top, bottom);
         pixels.Column(right, top, bottom);
     }
-    std::erase_if(lines, Batched);
-    frames.clear();
+    std::erase_if(lines, taken);
+    std::erase_if(frames, taken);
     // The image's pixels are the device's: drawn without the half-pixel shift of smoothed lines.
     QTransform previous = painter.transform();
     painter.setTransform(QTransform());

@@ -18,8 +18,9 @@ class AxisLineBatch {
     // Below this many lines, the toolkit draws them itself.
     static constexpr size_t kLeastLines = 2048;
 
-    // Paints the horizontal and vertical lines of lines and every outline of frames, and takes
-    // them out of the two lists, leaving the slanted lines; area bounds what can show. Does
+    // Paints the horizontal and vertical lines of lines and the outlines of frames that lie
+    // wholly inside area and what the painter may paint, a pixel from its edges, and takes them
+    // out of the two lists; the rest (slanted lines, points, what reaches an edge) stays. Does
     // nothing and returns false when they are too few, when the painter does not paint pixels
     // (a printer, a recording), or when its state would make its own lines differ from the
     // batch's pixels: anything but whole or half pixel shifts, another device pixel ratio, a pen
