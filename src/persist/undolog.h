@@ -73,7 +73,6 @@ class CUndoLog {
     int recordCount = 0;
     // Steps committed since the last save or load; an undo lowers it and may make it negative.
     int unsavedSteps = 0;
-    CMemoryOutputStream buffer;
     int inTransaction = 0;
     int head = 0;
     int tail = 0;
@@ -95,11 +94,14 @@ class CUndoLog {
         CMemoryOutputStream scratch;
     };
 
+    // Where the open step is written; made with the first step, like the slots.
+    CMemoryOutputStream& Buffer();
     void StartRecord(int kind);
     void EndRecord();
     void Commit();
     void CommitStep(bool forgetRedo);
     void TakeBack(CPage& page, bool keepRedo);
 
+    std::unique_ptr<CMemoryOutputStream> buffer;
     std::unique_ptr<RedoSteps> redo;
 };

@@ -366,8 +366,9 @@ void CUndoLog::Redo(CPage& page) {
     }
     // The step is rebuilt in the buffer, which an open transaction would be using.
     ORV_CHECK(!inTransaction, "ERR1141");
-    buffer.Reset();
-    Inverse inverse{&buffer, false};
+    CMemoryOutputStream& step = Buffer();
+    step.Reset();
+    Inverse inverse{&step, false};
     const std::string& text = redo->text[redo->count - 1];
     ReplayStep(page, text.data(), text.size(), inverse);
     --redo->count;
