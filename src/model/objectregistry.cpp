@@ -33,7 +33,7 @@ int CObjectRegistry::Capacity() const {
 }
 
 CObjectRegistry::Entries& CObjectRegistry::Made() {
-    if (!entries) {
+    if (!entries) [[unlikely]] {
         entries = std::make_unique<Entries>();
     }
     return *entries;
@@ -63,14 +63,16 @@ void** CObjectRegistry::Slot(int id) const {
 
 void CObjectRegistry::AddEntry(int id, void* object) {
     Entries& e = Made();
-    if (Count() == e.capacity) {
+    if (static_cast<int>(e.dense.size() + e.above.size()) == e.capacity) {
         e.capacity = e.capacity == 0 ? 128 : e.capacity * 2;
         e.dense.reserve(static_cast<std::size_t>(e.capacity));
     }
     if (id == e.nextId) {
         e.dense.push_back(object);
         ++e.nextId;
-        SkipTakenIds();
+        if (!e.above.empty()) {
+            SkipTakenIds();
+        }
     } else {
         ORV_CHECK(id > e.nextId, "ERR450");
         e.above.emplace(id, object);

@@ -12,7 +12,7 @@ void CPointIndexMap::Clear() {
 }
 
 CPointIndexMap::Tables& CPointIndexMap::Made() {
-    if (!tables) {
+    if (!tables) [[unlikely]] {
         tables = std::make_unique<Tables>();
     }
     return *tables;
