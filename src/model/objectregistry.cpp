@@ -62,7 +62,7 @@ void** CObjectRegistry::Slot(int id) const {
 }
 
 void CObjectRegistry::AddEntry(int id, void* object) {
-    Entries& e = Made();
+    Entries& e = entries ? *entries : Made();
     if (static_cast<int>(e.dense.size() + e.above.size()) == e.capacity) {
         e.capacity = e.capacity == 0 ? 128 : e.capacity * 2;
         e.dense.reserve(static_cast<std::size_t>(e.capacity));
