@@ -9,11 +9,14 @@
 #include "persist/componentlibrary.h"
 #include "persist/documentformat.h"
 #include "persist/formatsupport.h"
+#include "persist/recordscanner.h"
 #include "persist/undolog.h"
 #include "persist/xmlreader.h"
 
+#include <memory>
 #include <type_traits>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -38,12 +41,19 @@ using RecreatedComponents = std::unordered_set<const CComponent*>;
 // object's list neighbour and selection: undo appends what it re-creates at the end of its list,
 // but redo puts everything back where it stood before the undo. Undo steps keep their own form.
 struct Inverse {
-    COutputStream* out = nullptr;
+    CMemoryOutputStream* out = nullptr;
     bool placed = false;
     // A component that has no type yet (created and undone before it got one) has no record
     // form: the step then cannot be made again.
     bool incomplete = false;
+    // Where each stretch of records starts in out, for a redo step (null: not kept).
+    std::vector<size_t>* stretches = nullptr;
+    size_t records = 0;
 };
+
+// Records per stretch of a redo step: small enough that a stretch's tree stays in the cache
+// while it is replayed, large enough that starting a parse costs nothing beside it.
+constexpr size_t recordsPerStretch = 64;
 
 template <class T>
 int IdOf(const T* object) {
@@ -76,6 +86,9 @@ void Record(Inverse& inverse, CPage& page, int kind, const T* object) {
             inverse.incomplete = true;
             return;
         }
+    }
+    if (inverse.stretches != nullptr && inverse.records++ % recordsPerStretch == 0) {
+        inverse.stretches->push_back(inverse.out->GetLength());
     }
     // Written digit by digit: a large step has a record per object.
     CLineBuilder line;
@@ -284,28 +297,11 @@ void Replay(CPage& page, const CXmlNode* record, int kind, RecreatedComponents& 
     }
 }
 
-// Replays the step text (length bytes), newest record first, writing the step that takes the
-// replay back into inverse.
-void ReplayStep(CPage& page, const char* text, size_t length, Inverse& inverse) {
-    CXmlReader reader;
-    CMemoryInputStream in(text, length);
-    ORV_CHECK(reader.Parse(in), "ERR305");
-    CXmlNode* step = reader.GetRoot();
-    ORV_CHECK(step != nullptr, "ERR306");
-    int stepId = GetInt(step, "id", 0);
-    ORV_CHECK(stepId != 0, "ERR307");
-    RecreatedComponents recreated;
-    // The element readers carry their attribute matches from one record to the next.
-    CReadCache cache;
-    if (stepId != LOG_TRANSACTION) {
-        Replay(page, step, stepId, recreated, inverse, cache);
-        return;
-    }
-    if (inverse.out != nullptr) {
-        inverse.out->Printf("<transaction id=%d>\r\n", LOG_TRANSACTION);
-    }
+// Replays the records from first, a list of siblings, newest (last) first.
+void ReplayNewestFirst(CPage& page, CXmlNode* first, RecreatedComponents& recreated,
+                       Inverse& inverse, CReadCache& cache) {
     CXmlNode* last = nullptr;
-    for (CXmlNode* record = step->firstChild; record != nullptr; record = record->next) {
+    for (CXmlNode* record = first; record != nullptr; record = record->next) {
         record->back = last;
         last = record;
     }
@@ -313,6 +309,80 @@ void ReplayStep(CPage& page, const char* text, size_t length, Inverse& inverse) 
         int kind = GetInt(record, "id", 0);
         ORV_CHECK(kind != 0, "ERR308");
         Replay(page, record, kind, recreated, inverse, cache);
+    }
+}
+
+// Replays the records of a transaction a stretch at a time, newest stretch first. Each stretch
+// is read on its own into a small tree that stays warm while it is replayed; one tree of a
+// whole large step would not, and building it would cost more than replaying it. The records
+// are the journal's own text, which the record scanner reads; anything it leaves goes to the
+// general reader.
+void ReplayStretches(CPage& page, const char* text, size_t length,
+                     const std::vector<size_t>& stretches, RecreatedComponents& recreated,
+                     Inverse& inverse) {
+    ORV_CHECK(stretches.size() >= 2 && stretches.back() <= length, "ERR305");
+    CRecordScanner scanner;
+    // The scanner's names last as long as it does, so one cache serves all its stretches.
+    CReadCache scannedCache;
+    std::unique_ptr<CXmlReader> reader;
+    for (size_t i = stretches.size() - 1; i > 0; --i) {
+        ORV_CHECK(stretches[i - 1] < stretches[i], "ERR305");
+        const char* stretch = text + stretches[i - 1];
+        size_t stretchLength = stretches[i] - stretches[i - 1];
+        if (scanner.Scan(stretch, stretchLength)) {
+            const std::vector<CXmlNode*>& scanned = scanner.Elements();
+            for (auto record = scanned.rbegin(); record != scanned.rend(); ++record) {
+                int kind = GetInt(*record, "id", 0);
+                ORV_CHECK(kind != 0, "ERR308");
+                Replay(page, *record, kind, recreated, inverse, scannedCache);
+            }
+            continue;
+        }
+        if (!reader) {
+            reader = std::make_unique<CXmlReader>();
+            // A stretch starts between the records, inside the transaction.
+            reader->SetBaseDepth(1);
+        }
+        CMemoryInputStream in(stretch, stretchLength);
+        ORV_CHECK(reader->Parse(in), "ERR305");
+        // The matchers know names by the parse's own strings: each parse gets its own.
+        CReadCache cache;
+        ReplayNewestFirst(page, reader->GetRoot(), recreated, inverse, cache);
+    }
+}
+
+// Replays the step text (length bytes), newest record first, writing the step that takes the
+// replay back into inverse. stretches, when not empty, are where the stretches of a
+// transaction's records start and where its records end.
+void ReplayStep(CPage& page, const char* text, size_t length, Inverse& inverse,
+                const std::vector<size_t>& stretches) {
+    RecreatedComponents recreated;
+    if (!stretches.empty()) {
+        if (inverse.out != nullptr) {
+            inverse.out->Printf("<transaction id=%d>\r\n", LOG_TRANSACTION);
+        }
+        ReplayStretches(page, text, length, stretches, recreated, inverse);
+    } else {
+        CXmlReader reader;
+        CMemoryInputStream in(text, length);
+        ORV_CHECK(reader.Parse(in), "ERR305");
+        CXmlNode* step = reader.GetRoot();
+        ORV_CHECK(step != nullptr, "ERR306");
+        int stepId = GetInt(step, "id", 0);
+        ORV_CHECK(stepId != 0, "ERR307");
+        // The element readers carry their attribute matches from one record to the next.
+        CReadCache cache;
+        if (stepId != LOG_TRANSACTION) {
+            Replay(page, step, stepId, recreated, inverse, cache);
+            return;
+        }
+        if (inverse.out != nullptr) {
+            inverse.out->Printf("<transaction id=%d>\r\n", LOG_TRANSACTION);
+        }
+        ReplayNewestFirst(page, step->firstChild, recreated, inverse, cache);
+    }
+    if (inverse.stretches != nullptr) {
+        inverse.stretches->push_back(inverse.out->GetLength());
     }
     if (inverse.out != nullptr) {
         inverse.out->WriteString("</transaction>\r\n");
@@ -341,9 +411,12 @@ void CUndoLog::TakeBack(CPage& page, bool keepRedo) {
             redo = std::make_unique<RedoSteps>();
         }
         redo->scratch.Reset();
+        redo->scratchStretches.clear();
         inverse = {&redo->scratch, true};
+        inverse.stretches = &redo->scratchStretches;
     }
-    ReplayStep(page, slots->stepText[head], static_cast<size_t>(slots->stepLength[head]), inverse);
+    ReplayStep(page, slots->stepText[head], static_cast<size_t>(slots->stepLength[head]), inverse,
+               {});
     if (!keepRedo) {
         return;
     }
@@ -355,8 +428,15 @@ void CUndoLog::TakeBack(CPage& page, bool keepRedo) {
     }
     if (redo->text.size() == redo->count) {
         redo->text.emplace_back();
+        redo->stretches.emplace_back();
     }
-    redo->text[redo->count++].assign(redo->scratch.GetData(), redo->scratch.GetLength());
+    redo->text[redo->count].assign(redo->scratch.GetData(), redo->scratch.GetLength());
+    // A single record has no stretches: the step is read whole.
+    redo->stretches[redo->count].swap(redo->scratchStretches);
+    if (redo->stretches[redo->count].size() < 2) {
+        redo->stretches[redo->count].clear();
+    }
+    ++redo->count;
     redo->scratch.Reset();
 }
 
@@ -369,7 +449,7 @@ void CUndoLog::Redo(CPage& page) {
     buffer.Reset();
     Inverse inverse{&buffer, false};
     const std::string& text = redo->text[redo->count - 1];
-    ReplayStep(page, text.data(), text.size(), inverse);
+    ReplayStep(page, text.data(), text.size(), inverse, redo->stretches[redo->count - 1]);
     --redo->count;
     CommitStep(false);
 }
