@@ -63,7 +63,12 @@ void CObjectRegistry::InsertId(void* object, int id) {
     if (void** slot = Slot(id)) {
         ORV_CHECK(*slot == nullptr, "ERR448");
         *slot = object;
-        freeIds.erase(id);
+        // Objects coming back in a batch take their ids lowest first: mostly the first free one.
+        if (!freeIds.empty() && *freeIds.begin() == id) {
+            freeIds.erase(freeIds.begin());
+        } else {
+            freeIds.erase(id);
+        }
         return;
     }
     AddEntry(id, object);

@@ -58,6 +58,23 @@ constexpr int maxDepth = 16;
 
 } // namespace
 
+void CRecordScanner::Trim() {
+    constexpr size_t keptBytes = size_t{1} << 20;
+    constexpr size_t keptNames = 1000;
+    elements.clear();
+    if (copy.capacity() > keptBytes) {
+        copy = std::string();
+        nodes = std::vector<CXmlNode>();
+        attributeNames.reset();
+        attributeValues.reset();
+        attributeCapacity = 0;
+    }
+    if (interned.size() > keptNames) {
+        byText.clear();
+        interned.clear();
+    }
+}
+
 bool CRecordScanner::Fail() {
     elements.clear();
     return false;
@@ -93,15 +110,20 @@ bool CRecordScanner::Scan(const char* text, size_t length) {
     copy.assign(text, length);
     char* p = copy.data();
     const char* end = p + length;
-    // An element takes at least four bytes ("<a/>"), and so does an attribute (" a=b"): room
-    // enough that the storage the nodes point into never moves while they are built.
-    size_t bound = length / 4 + 1;
+    // Every element starts with a '<' and every attribute has its '=': room enough that the
+    // storage the nodes point into never moves while they are built.
+    size_t bound = 0;
+    size_t attributeBound = 0;
+    for (size_t i = 0; i < length; ++i) {
+        bound += p[i] == '<';
+        attributeBound += p[i] == '=';
+    }
     nodes.clear();
     nodes.reserve(bound);
-    if (attributeCapacity < bound) {
-        attributeCapacity = bound;
-        attributeNames = std::make_unique<const char*[]>(bound);
-        attributeValues = std::make_unique<const char*[]>(bound);
+    if (attributeCapacity < attributeBound) {
+        attributeCapacity = attributeBound;
+        attributeNames = std::make_unique<const char*[]>(attributeBound);
+        attributeValues = std::make_unique<const char*[]>(attributeBound);
     }
     size_t attributes = 0;
 

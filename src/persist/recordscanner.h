@@ -31,6 +31,10 @@ class CRecordScanner {
     bool Scan(const char* text, size_t length);
     // The top-level elements of the last successful scan, in the order of the text.
     const std::vector<CXmlNode*>& Elements() const { return elements; }
+    // Between runs of texts (when no node or name of it is in use any more): lets go of storage
+    // an unusually large text made and of names beyond what the journal forms use, so a
+    // scanner kept for reuse stays small.
+    void Trim();
 
   private:
     // A tag or attribute name. As a tag it also keeps the names its last element had, by

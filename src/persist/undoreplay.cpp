@@ -13,6 +13,8 @@
 #include "persist/undolog.h"
 #include "persist/xmlreader.h"
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 #include <type_traits>
 #include <unordered_set>
@@ -101,17 +103,41 @@ void Record(Inverse& inverse, CPage& page, int kind, const T* object) {
     inverse.out->WriteString("</log>\r\n");
 }
 
-// A record of a redo step names the object that follows the one it re-creates (0: none).
-// Returns -1 when the record carries no place.
-int PlaceOf(const CXmlNode* record) {
-    return GetInt(record, "before", -1);
+// A record's own attributes: its kind and, on a record of a redo step, the object that follows
+// the one it re-creates (0: none) and the object's selection; -1 where the record has none.
+struct RecordHeader {
+    int kind = 0;
+    int place = -1;
+    int selected = -1;
+};
+
+const char* const headerNames[3] = {"id", "before", "selected"};
+
+// What the replay carries from record to record: the element readers' matches and the
+// record header's, which are read for every record.
+struct ReplayCache {
+    CReadCache elements;
+    CAttributeMatcher header{headerNames, 3};
+};
+
+// As GetInt reads a value.
+int IntOr(const char* value, int missing) {
+    if (value == nullptr) {
+        return missing;
+    }
+    return static_cast<int>(std::clamp<long long>(ParseInteger(value), INT_MIN, INT_MAX));
+}
+
+RecordHeader ReadHeader(const CXmlNode* record, CAttributeMatcher& matcher) {
+    const char* values[3];
+    matcher.Find(record, values);
+    return {IntOr(values[0], 0), IntOr(values[1], -1), IntOr(values[2], -1)};
 }
 
 template <class T>
-void Reselect(const CXmlNode* record, T* object) {
-    int selected = GetInt(record, "selected", -1);
-    if (selected >= 0) {
-        object->selected = selected;
+void Reselect(const RecordHeader& header, T* object) {
+    if (header.selected >= 0) {
+        object->selected = header.selected;
     }
 }
 
@@ -127,20 +153,24 @@ void Place(List& list, T* object, T* before, int place) {
     list.insert_before(before, object);
 }
 
-void Replay(CPage& page, const CXmlNode* record, int kind, RecreatedComponents& recreated,
-            Inverse& inverse, CReadCache& cache) {
+void Replay(CPage& page, const CXmlNode* record, RecreatedComponents& recreated,
+            Inverse& inverse, ReplayCache& replayCache) {
     ORV_CHECK(record != nullptr, "ERR306");
+    const RecordHeader header = ReadHeader(record, replayCache.header);
+    int kind = header.kind;
+    ORV_CHECK(kind != 0, "ERR308");
+    CReadCache& cache = replayCache.elements;
     const CXmlNode* object = record->firstChild;
     ORV_CHECK(object != nullptr, "ERR306");
     int id = GetInt(object, "id", 0);
-    int place = PlaceOf(record);
+    int place = header.place;
     bool placed = place >= 0;
     switch (kind) {
     case LOG_POINT_CHANGED: {
         CVertex* point = FindPoint(page, id);
         ORV_CHECK(point != nullptr, "ERR313");
         Record(inverse, page, LOG_POINT_CHANGED, point);
-        Reselect(record, point);
+        Reselect(header, point);
         if (!point->IsPin()) {
             ReadBack(ReadVertice(*point, object, true, nullptr, &cache));
             break;
@@ -164,7 +194,7 @@ void Replay(CPage& page, const CXmlNode* record, int kind, RecreatedComponents& 
         CConnection* connection = FindConnection(page, id);
         ORV_CHECK(connection != nullptr, "ERR310");
         Record(inverse, page, LOG_CONNECTION_CHANGED, connection);
-        Reselect(record, connection);
+        Reselect(header, connection);
         int id1 = 0;
         int id2 = 0;
         ORV_CHECK(ReadConnectionIds(object, id1, id2, nullptr, &cache), "ERR415");
@@ -183,7 +213,7 @@ void Replay(CPage& page, const CXmlNode* record, int kind, RecreatedComponents& 
         CComponent* component = page.FindComponent(id);
         ORV_CHECK(component != nullptr, "ERR317");
         Record(inverse, page, LOG_COMPONENT_CHANGED, component);
-        Reselect(record, component);
+        Reselect(header, component);
         const CComponentType* before = component->type;
         ReadBack(ReadComponent(*component, object, true, nullptr, &cache));
         // A component read from a file may hold another number of pins than its type defines:
@@ -201,7 +231,7 @@ void Replay(CPage& page, const CXmlNode* record, int kind, RecreatedComponents& 
         auto* component = new CComponent(&page, id);
         Place(page.components, component, page.FindComponent(place), place);
         ReadBack(ReadComponent(*component, object, true, nullptr, &cache));
-        Reselect(record, component);
+        Reselect(header, component);
         recreated.insert(component);
         Record(inverse, page, LOG_COMPONENT_CREATED, component);
         break;
@@ -223,13 +253,13 @@ void Replay(CPage& page, const CXmlNode* record, int kind, RecreatedComponents& 
                 owner->pins.push_back(pin);
             }
             pin->component = owner;
-            Reselect(record, pin);
+            Reselect(header, pin);
             Record(inverse, page, LOG_POINT_CREATED, pin);
         } else {
             auto* vertex = new CVertex(&page, id);
             ReadBack(ReadVertice(*vertex, object, true, nullptr, &cache));
             Place(page.vertices, vertex, FindPoint(page, place), place);
-            Reselect(record, vertex);
+            Reselect(header, vertex);
             Record(inverse, page, LOG_POINT_CREATED, vertex);
         }
         break;
@@ -248,7 +278,7 @@ void Replay(CPage& page, const CXmlNode* record, int kind, RecreatedComponents& 
         connection->id1 = first;
         connection->id2 = second;
         Place(page.connections, connection, FindConnection(page, place), place);
-        Reselect(record, connection);
+        Reselect(header, connection);
         Record(inverse, page, LOG_CONNECTION_CREATED, connection);
         break;
     }
@@ -299,16 +329,14 @@ void Replay(CPage& page, const CXmlNode* record, int kind, RecreatedComponents& 
 
 // Replays the records from first, a list of siblings, newest (last) first.
 void ReplayNewestFirst(CPage& page, CXmlNode* first, RecreatedComponents& recreated,
-                       Inverse& inverse, CReadCache& cache) {
+                       Inverse& inverse, ReplayCache& cache) {
     CXmlNode* last = nullptr;
     for (CXmlNode* record = first; record != nullptr; record = record->next) {
         record->back = last;
         last = record;
     }
     for (CXmlNode* record = last; record != nullptr; record = record->back) {
-        int kind = GetInt(record, "id", 0);
-        ORV_CHECK(kind != 0, "ERR308");
-        Replay(page, record, kind, recreated, inverse, cache);
+        Replay(page, record, recreated, inverse, cache);
     }
 }
 
@@ -321,9 +349,11 @@ void ReplayStretches(CPage& page, const char* text, size_t length,
                      const std::vector<size_t>& stretches, RecreatedComponents& recreated,
                      Inverse& inverse) {
     ORV_CHECK(stretches.size() >= 2 && stretches.back() <= length, "ERR305");
-    CRecordScanner scanner;
+    // Kept by the thread: its storage is ready for the next redo, rather than made and given
+    // back around every large one.
+    thread_local CRecordScanner scanner;
     // The scanner's names last as long as it does, so one cache serves all its stretches.
-    CReadCache scannedCache;
+    ReplayCache scannedCache;
     std::unique_ptr<CXmlReader> reader;
     for (size_t i = stretches.size() - 1; i > 0; --i) {
         ORV_CHECK(stretches[i - 1] < stretches[i], "ERR305");
@@ -332,9 +362,7 @@ void ReplayStretches(CPage& page, const char* text, size_t length,
         if (scanner.Scan(stretch, stretchLength)) {
             const std::vector<CXmlNode*>& scanned = scanner.Elements();
             for (auto record = scanned.rbegin(); record != scanned.rend(); ++record) {
-                int kind = GetInt(*record, "id", 0);
-                ORV_CHECK(kind != 0, "ERR308");
-                Replay(page, *record, kind, recreated, inverse, scannedCache);
+                Replay(page, *record, recreated, inverse, scannedCache);
             }
             continue;
         }
@@ -346,9 +374,10 @@ void ReplayStretches(CPage& page, const char* text, size_t length,
         CMemoryInputStream in(stretch, stretchLength);
         ORV_CHECK(reader->Parse(in), "ERR305");
         // The matchers know names by the parse's own strings: each parse gets its own.
-        CReadCache cache;
+        ReplayCache cache;
         ReplayNewestFirst(page, reader->GetRoot(), recreated, inverse, cache);
     }
+    scanner.Trim();
 }
 
 // Replays the step text (length bytes), newest record first, writing the step that takes the
@@ -370,10 +399,10 @@ void ReplayStep(CPage& page, const char* text, size_t length, Inverse& inverse,
         ORV_CHECK(step != nullptr, "ERR306");
         int stepId = GetInt(step, "id", 0);
         ORV_CHECK(stepId != 0, "ERR307");
-        // The element readers carry their attribute matches from one record to the next.
-        CReadCache cache;
+        // The readers carry their attribute matches from one record to the next.
+        ReplayCache cache;
         if (stepId != LOG_TRANSACTION) {
-            Replay(page, step, stepId, recreated, inverse, cache);
+            Replay(page, step, recreated, inverse, cache);
             return;
         }
         if (inverse.out != nullptr) {
