@@ -1,5 +1,8 @@
 #include "persist/recordscanner.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -39,18 +42,34 @@ bool IsWhite(char c) {
     return Is(c, WHITE);
 }
 
-// Names are a few letters: compared in place rather than by a call.
-inline bool SameText(const std::string& known, const char* text, size_t length) {
+// The first eight bytes of a name, zero-padded, as one word.
+uint64_t HeadOf(const std::string& text) {
+    uint64_t head = 0;
+    std::memcpy(&head, text.data(), std::min<size_t>(text.size(), 8));
+    return head;
+}
+
+// Names are a few letters: compared a word at a time where the text goes on far enough, rather
+// than by a call.
+inline bool SameText(const std::string& known, uint64_t knownHead, const char* text,
+                     size_t length, const char* end) {
     if (known.size() != length) {
         return false;
     }
-    const char* k = known.data();
-    for (size_t i = 0; i < length; ++i) {
-        if (k[i] != text[i]) {
-            return false;
+    if constexpr (std::endian::native == std::endian::little) {
+        if (end - text >= 8) {
+            uint64_t word;
+            std::memcpy(&word, text, 8);
+            if (length < 8) {
+                word &= (uint64_t{1} << (8 * length)) - 1;
+            }
+            if (word != knownHead) {
+                return false;
+            }
+            return length <= 8 || std::memcmp(known.data() + 8, text + 8, length - 8) == 0;
         }
     }
-    return true;
+    return std::memcmp(known.data(), text, length) == 0;
 }
 
 // Deeper nesting than records ever have is left to the general reader.
@@ -87,6 +106,7 @@ CRecordScanner::Name* CRecordScanner::Intern(std::string_view text) {
     }
     Name& name = interned.emplace_back();
     name.text.assign(text);
+    name.head = HeadOf(name.text);
     byText.emplace(std::string_view(name.text), &name);
     return &name;
 }
@@ -110,14 +130,11 @@ bool CRecordScanner::Scan(const char* text, size_t length) {
     copy.assign(text, length);
     char* p = copy.data();
     const char* end = p + length;
-    // Every element starts with a '<' and every attribute has its '=': room enough that the
-    // storage the nodes point into never moves while they are built.
-    size_t bound = 0;
-    size_t attributeBound = 0;
-    for (size_t i = 0; i < length; ++i) {
-        bound += p[i] == '<';
-        attributeBound += p[i] == '=';
-    }
+    // An element takes at least four bytes ("<a/>"), and so does an attribute (" a=b"): room
+    // enough that the storage the nodes point into never moves while they are built. A scanner
+    // kept for reuse makes it once.
+    size_t bound = length / 4 + 1;
+    size_t attributeBound = bound;
     nodes.clear();
     nodes.reserve(bound);
     if (attributeCapacity < attributeBound) {
@@ -161,7 +178,7 @@ bool CRecordScanner::Scan(const char* text, size_t length) {
         size_t tagLength = static_cast<size_t>(p - tagStart);
         // Siblings mostly repeat the tag of the one before.
         Name* tag = lastTags[depth];
-        if (tag == nullptr || !SameText(tag->text, tagStart, tagLength)) {
+        if (tag == nullptr || !SameText(tag->text, tag->head, tagStart, tagLength, end)) {
             tag = Intern(std::string_view(tagStart, tagLength));
             lastTags[depth] = tag;
         }
@@ -193,7 +210,7 @@ bool CRecordScanner::Scan(const char* text, size_t length) {
             const Name* name = count < tag->namesAt.size() ? tag->namesAt[count] : nullptr;
             size_t expected = name != nullptr ? name->text.size() : 0;
             if (name != nullptr && static_cast<size_t>(end - p) > expected && p[expected] == '=' &&
-                SameText(name->text, p, expected)) {
+                SameText(name->text, name->head, p, expected, end)) {
                 p += expected;
             } else {
                 char* nameStart = p;

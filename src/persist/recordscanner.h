@@ -3,6 +3,7 @@
 #include "persist/xmlreader.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -41,6 +42,7 @@ class CRecordScanner {
     // position: siblings of one kind repeat them, so most names are found without a lookup.
     struct Name {
         std::string text;
+        uint64_t head = 0; // the first eight bytes, zero-padded, for a quick comparison
         std::vector<const Name*> namesAt;
     };
     Name* Intern(std::string_view text);
