@@ -51,8 +51,8 @@ uint64_t HeadOf(const std::string& text) {
 
 // Names are a few letters: compared a word at a time where the text goes on far enough, rather
 // than by a call.
-inline bool SameText(const std::string& known, uint64_t knownHead, const char* text,
-                     size_t length, const char* end) {
+inline bool SameText(const std::string& known, uint64_t knownHead, const char* text, size_t length,
+                     const char* end) {
     if (known.size() != length) {
         return false;
     }
@@ -228,8 +228,8 @@ bool CRecordScanner::Scan(const char* text, size_t length) {
             char* value;
             if (*p == '"') {
                 value = p + 1;
-                auto* quote = static_cast<char*>(
-                    std::memchr(value, '"', static_cast<size_t>(end - value)));
+                auto* quote =
+                    static_cast<char*>(std::memchr(value, '"', static_cast<size_t>(end - value)));
                 if (quote == nullptr ||
                     static_cast<size_t>(quote - value) > CXmlReader::maxTokenLength) {
                     return Fail();

@@ -153,8 +153,8 @@ void Place(List& list, T* object, T* before, int place) {
     list.insert_before(before, object);
 }
 
-void Replay(CPage& page, const CXmlNode* record, RecreatedComponents& recreated,
-            Inverse& inverse, ReplayCache& replayCache) {
+void Replay(CPage& page, const CXmlNode* record, RecreatedComponents& recreated, Inverse& inverse,
+            ReplayCache& replayCache) {
     ORV_CHECK(record != nullptr, "ERR306");
     const RecordHeader header = ReadHeader(record, replayCache.header);
     int kind = header.kind;

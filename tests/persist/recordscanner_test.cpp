@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
@@ -67,9 +68,7 @@ TEST(RecordScanner, ReadsTheJournalFormsAsTheGeneralReaderDoes) {
         "outerText=\"\"/>\r\n</log>\r\n",
         // Texts hold whatever the model lets them: markup characters, '=', line breaks.
         "<log id=4><Vertice id=-7 pos=\"(-1,+2)\" t=\"a<b>c/>=&amp;\r\nd\"/></log>\n",
-        "<a/> <b x=1.5/>\t<c>\n<d/><e>\n</e></c> ",
-        "",
-        " \r\n\t",
+        "<a/> <b x=1.5/>\t<c>\n<d/><e>\n</e></c> ", "", " \r\n\t",
         "<a x=\"\"b=y_z:w-1/>\n", // no white space needed after a quoted value
     };
     CRecordScanner scanner;
@@ -139,23 +138,47 @@ TEST(RecordScanner, KeepsOneStringPerNameAcrossTexts) {
     EXPECT_EQ(elements[2]->attrNames[1], pos);
 }
 
-// Random texts built from the pieces of markup: whatever the scanner accepts, the general
-// reader reads to the very same tree.
+// Random texts: elements built from names, numbers, words and quoted texts holding markup
+// characters, some of them then broken by a piece of markup put in at random. Whatever the
+// scanner accepts, the general reader reads to the very same tree.
 TEST(RecordScanner, AcceptsOnlyWhatTheGeneralReaderReadsAlike) {
-    const char* const pieces[] = {"<",   "</",  ">",  "/>", "/",    "=",  "\"", " ",  "\r\n",
-                                  "log", "id",  "a",  "1",  "-2",   "+",  ".",  "x1", "_b",
-                                  "'",   "<!--", "-->", "?", "\t",  "&",  "e"};
+    const char* const pieces[] = {"<",    "</",  ">", "/>", "/",  "=", "\"", " ",  "\r\n",
+                                  "log",  "id",  "a", "1",  "-2", "+", ".",  "x1", "'",
+                                  "<!--", "-->", "?", "\t", "&",  "e", ":",  "_b"};
+    const char* const names[] = {"id", "before", "pos", "co_id", "NoTitle", "a-b", "x:y", "_"};
+    const char* const values[] = {"5",     "-12",  "+3",        "1.5",          "center",
+                                  "false", "\"\"", "\"(1,2)\"", "\"a<b>=c/>\"", "\"x\r\ny\"",
+                                  "w_1-2"};
+    const char* const spaces[] = {" ", "  ", "\t", "\r\n"};
     std::mt19937 random(7);
+    auto pick = [&random](const auto& table) { return table[random() % std::size(table)]; };
+    std::function<std::string(int)> element = [&](int depth) {
+        std::string tag = depth == 0 ? "log" : pick(names);
+        std::string text = std::string("<") + tag;
+        int attributes = static_cast<int>(random() % 4);
+        for (int i = 0; i < attributes; ++i) {
+            text += std::string(pick(spaces)) + pick(names) + "=" + pick(values);
+        }
+        if (depth < 2 && random() % 2 == 0) {
+            text += ">" + std::string(pick(spaces));
+            int children = static_cast<int>(random() % 3);
+            for (int i = 0; i < children; ++i) {
+                text += element(depth + 1) + pick(spaces);
+            }
+            return text + "</" + tag + ">";
+        }
+        return text + (random() % 2 == 0 ? " />" : "/>");
+    };
     CRecordScanner scanner;
     int accepted = 0;
-    for (int round = 0; round < 40000; ++round) {
+    for (int round = 0; round < 20000; ++round) {
         std::string text;
-        int count = 1 + static_cast<int>(random() % 24);
+        int count = 1 + static_cast<int>(random() % 3);
         for (int i = 0; i < count; ++i) {
-            text += pieces[random() % std::size(pieces)];
+            text += element(0) + pick(spaces);
         }
-        if (random() % 2 == 0) {
-            text += "\n";
+        if (random() % 3 == 0) {
+            text.insert(random() % (text.size() + 1), pick(pieces));
         }
         std::string scanned = Scanned(scanner, text);
         if (scanned != "refused") {
@@ -163,8 +186,8 @@ TEST(RecordScanner, AcceptsOnlyWhatTheGeneralReaderReadsAlike) {
             ASSERT_EQ(scanned, General(text)) << "[" << text << "]";
         }
     }
-    // The pieces make whole elements often enough for the comparison to mean something.
-    EXPECT_GT(accepted, 500);
+    // Most texts are whole, so the comparison covers much more than refusals.
+    EXPECT_GT(accepted, 10000);
 }
 
 } // namespace

@@ -306,7 +306,9 @@ TEST_F(JournalTest, LargeStepsAreRedoneExactly) {
         }
         return state + "\n" + (journal.CanUndo() ? journal.StepText(0) : "");
     };
-    CreateVertex({-5, -5}); // stays: the steps below add to a page that holds something
+    // Stays: the steps below add to a page that holds something.
+    CVertex* anchor = CreateVertex({-5, -5});
+    Connect(anchor, CreateVertex({-5, -10}));
     std::string empty = exact();
     journal.BeginTransaction();
     for (int i = 0; i < 150; ++i) {
@@ -318,6 +320,8 @@ TEST_F(JournalTest, LargeStepsAreRedoneExactly) {
         if (!c->pins.empty()) {
             c->pins.front()->outerText = "pin\n" + std::to_string(i);
             Connect(c->pins.front(), v)->selected = i % 2;
+        } else {
+            Connect(anchor, v)->selected = i % 2;
         }
     }
     journal.EndTransaction();
