@@ -10,7 +10,10 @@
 #include "render/pagerenderer.h"
 #include "render/svgdrawer.h"
 
+#include <cerrno>
 #include <cstring>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -57,10 +60,13 @@ void WriteSvg(const CPage& page, const ExportFont& font, COutputStream& out, CSv
     drawer.WriteFooter();
 }
 
-bool ExportSvg(const CPage& page, const std::string& path) {
+namespace {
+
+bool ExportOneSvg(const CPage& page, const std::string& path) {
     CExportFile file(path);
     if (!file.Create()) {
-        ShowMessage("Unable to create the file");
+        ShowMessage(
+            FormatText("Unable to create the file %s: %s", path.c_str(), file.Reason().c_str()));
         return false;
     }
     CSvgImageCache images;
@@ -72,15 +78,17 @@ bool ExportSvg(const CPage& page, const std::string& path) {
     return true;
 }
 
-bool ExportSvgs(const CDiagram& diagram, const std::string& folder) {
+bool ExportEverySvg(const CDiagram& diagram, const std::string& folder, std::string& path) {
     CSvgImageCache images; // each image is encoded once for all pages
-    int number = 0;
+    // Named as the metafiles are, so that pages of the same name do not overwrite each other.
+    std::vector<std::string> names = MetafileNames(diagram);
+    size_t number = 0;
     for (const CPage* page : diagram.pages) {
-        std::string path =
-            FormatText("%s%s.svg", folder.c_str(), MetafileName(*page, ++number).c_str());
+        path = FormatText("%s%s.svg", folder.c_str(), names[number++].c_str());
         CExportFile file(path);
         if (!file.Create()) {
-            ShowMessage(FormatText("Error , cannot open %s", path.c_str()));
+            ShowMessage(
+                FormatText("Error , cannot open %s: %s", path.c_str(), file.Reason().c_str()));
             return false;
         }
         std::string reason;
@@ -90,4 +98,26 @@ bool ExportSvgs(const CDiagram& diagram, const std::string& folder) {
         }
     }
     return true;
+}
+
+} // namespace
+
+bool ExportSvg(const CPage& page, const std::string& path) {
+    try {
+        return ExportOneSvg(page, path);
+    } catch (const std::bad_alloc&) {
+        ShowMessage(FormatText("Unable to write %s: %s", path.c_str(), std::strerror(ENOMEM)));
+        return false;
+    }
+}
+
+bool ExportSvgs(const CDiagram& diagram, const std::string& folder) {
+    std::string path; // the file being written when memory ran out
+    try {
+        return ExportEverySvg(diagram, folder, path);
+    } catch (const std::bad_alloc&) {
+        ShowMessage(FormatText("Unable to write %s: %s", (path.empty() ? folder : path).c_str(),
+                               std::strerror(ENOMEM)));
+        return false;
+    }
 }

@@ -47,6 +47,10 @@ class PageParallelTest : public ::testing::Test {
         EXPECT_TRUE(LoadDocumentFile(diagram, document));
         EXPECT_TRUE(SaveDocumentFile(diagram, folder / "saved.xml"));
         EXPECT_TRUE(ExportPdf(diagram, folder / "out.pdf"));
+        // The document read back from its PDF, through the same page-parallel reading.
+        CDiagram fromPdf(&library);
+        EXPECT_TRUE(LoadDocumentFile(fromPdf, folder / "out.pdf"));
+        EXPECT_TRUE(SaveDocumentFile(fromPdf, folder / "from-pdf.xml"));
         EXPECT_TRUE(ExportMetafiles(diagram, folder.path + "/"));
         CheckCounters counters;
         std::string findings;
@@ -66,6 +70,7 @@ class PageParallelTest : public ::testing::Test {
     void ExpectSameWithEveryThreadCount(const std::string& document) {
         Outputs single = Produce(document, 1);
         EXPECT_EQ(single["saved.xml"], ReadWholeFile(document));
+        EXPECT_EQ(single["from-pdf.xml"], single["saved.xml"]);
         EXPECT_GE(single.size(), 5u); // saved, pdf, at least two pages, check
         for (int threads : {2, 8}) {
             Outputs parallel = Produce(document, threads);
