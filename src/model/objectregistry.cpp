@@ -108,7 +108,13 @@ void CObjectRegistry::InsertId(void* object, int id) {
     if (void** slot = Slot(id)) {
         ORV_CHECK(*slot == nullptr, "ERR448");
         *slot = object;
-        entries->freeIds.erase(id);
+        // Objects coming back in a batch take their ids lowest first: mostly the first free one.
+        std::set<int>& freeIds = entries->freeIds;
+        if (!freeIds.empty() && *freeIds.begin() == id) {
+            freeIds.erase(freeIds.begin());
+        } else {
+            freeIds.erase(id);
+        }
         return;
     }
     AddEntry(id, object);

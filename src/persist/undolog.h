@@ -90,8 +90,12 @@ class CUndoLog {
     // undo; the texts are reused like the ring's slots.
     struct RedoSteps {
         std::vector<std::string> text;
+        // Per text of a transaction: where every stretch of its records starts, then where its
+        // records end (empty for a single record). Redo reads a large step a stretch at a time.
+        std::vector<std::vector<size_t>> stretches;
         size_t count = 0;
         CMemoryOutputStream scratch;
+        std::vector<size_t> scratchStretches;
     };
 
     // Where the open step is written; made with the first step, like the slots.
