@@ -26,7 +26,8 @@ void WriteSvg(const CPage& page, const ExportFont& font, COutputStream& out, CSv
 // complete. Failures are shown ("Unable to create the file", or the path and the reason).
 bool ExportSvg(const CPage& page, const std::string& path);
 
-// Every page into folder, each named as the metafile export names it with ".svg". Stops at the
+// Every page into folder, each named as the metafile export names it (MetafileNames, so that
+// pages of one name do not replace each other's file) with ".svg". Stops at the
 // first page that cannot be written, with "Error , cannot open %s" when its file cannot be
 // created; earlier pages stay written.
 bool ExportSvgs(const CDiagram& diagram, const std::string& folder);

@@ -13,6 +13,7 @@
 #include "render/drawinglanguage.h"
 #include "render/metafileexport.h"
 #include "render/pdfwriter.h"
+#include "render/svgexport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,8 @@ namespace {
 const std::string cli = std::string(ORV_BUILD_DIR) + "/orv-cli";
 const std::string demo = std::string(ORV_SOURCE_DIR) + "/examples/demo.xml";
 
-// Every file a document gives: saved, as PDF, as EMF pages, and its check with each finding.
+// Every file a document gives: saved, as PDF, as EMF and SVG pages, and its check with each
+// finding.
 using Outputs = std::map<std::string, std::string>;
 
 class PageParallelTest : public ::testing::Test {
@@ -48,6 +50,7 @@ class PageParallelTest : public ::testing::Test {
         EXPECT_TRUE(SaveDocumentFile(diagram, folder / "saved.xml"));
         EXPECT_TRUE(ExportPdf(diagram, folder / "out.pdf"));
         EXPECT_TRUE(ExportMetafiles(diagram, folder.path + "/"));
+        EXPECT_TRUE(ExportSvgs(diagram, folder.path + "/"));
         CheckCounters counters;
         std::string findings;
         CheckPages(diagram.pages, counters, [&](size_t page, const CheckFinding& finding) {
@@ -66,7 +69,7 @@ class PageParallelTest : public ::testing::Test {
     void ExpectSameWithEveryThreadCount(const std::string& document) {
         Outputs single = Produce(document, 1);
         EXPECT_EQ(single["saved.xml"], ReadWholeFile(document));
-        EXPECT_GE(single.size(), 5u); // saved, pdf, at least two pages, check
+        EXPECT_GE(single.size(), 7u); // saved, pdf, at least two pages as EMF and SVG, check
         for (int threads : {2, 8}) {
             Outputs parallel = Produce(document, threads);
             ASSERT_EQ(parallel.size(), single.size()) << threads;

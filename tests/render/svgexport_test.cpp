@@ -320,6 +320,23 @@ TEST_F(DemoPictureTest, EveryTitleIsATextOfTheSvg) {
     EXPECT_GT(titles, 20);
 }
 
+TEST(SvgExportCommand, PagesOfTheSameNameEachKeepTheirFile) {
+    TempFolder folder;
+    WriteWholeFile(
+        folder / "doc.xml",
+        DocumentText({R"d(<Document width=400 height=300 name="" fontname="" )d"
+                      R"d(fontsize=12 version="1.0">)d",
+                      R"d(<Page width=100 height=100 name="A">)d", "</Page>",
+                      R"d(<Page width=200 height=100 name="A">)d", "</Page>", "</Document>"}));
+    std::filesystem::create_directory(folder / "all");
+    CommandResult all =
+        RunCommand(cli + " export-svg " + (folder / "doc.xml") + " --all " + (folder / "all"));
+    ASSERT_EQ(all.status, 0) << all.output;
+    // Each file holds its own page: the view box's width tells them apart.
+    EXPECT_NE(ReadWholeFile(folder / "all/A.svg").find("viewBox=\"0 0 100 "), std::string::npos);
+    EXPECT_NE(ReadWholeFile(folder / "all/A_2.svg").find("viewBox=\"0 0 200 "), std::string::npos);
+}
+
 TEST(SvgExportCommand, WritesPagesSafelyAndKeepsTheTextsAsWritten) {
     TempFolder folder;
     WriteWholeFile(
