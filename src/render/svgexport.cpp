@@ -3,27 +3,25 @@
 #include "model/diagram.h"
 #include "model/messages.h"
 #include "model/page.h"
-#include "model/workerpool.h"
 #include "persist/streams.h"
 #include "render/drawer.h"
 #include "render/exportfile.h"
 #include "render/metafileexport.h"
+#include "render/pagefilesexport.h"
 #include "render/pagerenderer.h"
 #include "render/svgdrawer.h"
 
 #include <cstring>
-#include <functional>
-#include <memory>
 #include <vector>
 
 namespace {
 
-// Writes an SVG file into a new file; write gives its bytes. On failure says why in reason.
-bool WriteSvgFile(CExportFile& file, std::string& reason,
-                  const std::function<void(COutputStream&)>& write) {
+// Writes the page into a new file; on failure says why in reason.
+bool WriteSvgFile(const CPage& page, CSvgImageCache& images, CExportFile& file,
+                  std::string& reason) {
     CFileOutputStream out(file.Handle());
     out.WriteBehind();
-    write(out);
+    WriteSvg(page, ExportFontOf(page), out, images);
     if (!out.Flush()) {
         reason = std::strerror(out.LastError());
         return false;
@@ -69,9 +67,7 @@ bool ExportSvg(const CPage& page, const std::string& path) {
     }
     CSvgImageCache images;
     std::string reason;
-    if (!WriteSvgFile(file, reason, [&](COutputStream& out) {
-            WriteSvg(page, ExportFontOf(page), out, images);
-        })) {
+    if (!WriteSvgFile(page, images, file, reason)) {
         ShowMessage(FormatText("Unable to write %s: %s", path.c_str(), reason.c_str()));
         return false;
     }
@@ -81,39 +77,19 @@ bool ExportSvg(const CPage& page, const std::string& path) {
 bool ExportSvgs(const CDiagram& diagram, const std::string& folder) {
     CSvgImageCache images; // each image is encoded once for all pages
     std::vector<const CPage*> pages(diagram.pages.begin(), diagram.pages.end());
-    bool parallel = WorkerThreadCount() > 1 && pages.size() > 1;
-    // With several threads the pages are drawn into memory on the pool, a few ahead, and the
-    // files made and written in page order, so the first failure stops the export as before.
-    std::vector<std::unique_ptr<CMemoryOutputStream>> drawn(pages.size());
     std::vector<std::string> names = MetafileNames(diagram);
-    auto draw = [&](size_t i) {
-        if (!parallel) {
-            return;
-        }
-        auto bytes = std::make_unique<CMemoryOutputStream>();
-        WriteSvg(*pages[i], ExportFontOf(*pages[i]), *bytes, images);
-        drawn[i] = std::move(bytes);
-    };
-    auto write = [&](size_t i) {
-        std::string path = FormatText("%s%s.svg", folder.c_str(), names[i].c_str());
-        std::unique_ptr<CMemoryOutputStream> bytes = std::move(drawn[i]);
-        CExportFile file(path);
-        if (!file.Create()) {
-            ShowMessage(FormatText("Error , cannot open %s", path.c_str()));
-            return false;
-        }
-        std::string reason;
-        if (!WriteSvgFile(file, reason, [&](COutputStream& out) {
-                if (bytes == nullptr) {
-                    WriteSvg(*pages[i], ExportFontOf(*pages[i]), out, images);
-                } else {
-                    out.Write(bytes->GetData(), bytes->GetLength());
-                }
-            })) {
-            ShowMessage(FormatText("Unable to write %s: %s", path.c_str(), reason.c_str()));
-            return false;
-        }
-        return true;
-    };
-    return RunInOrder(pages.size(), static_cast<size_t>(WorkerThreadCount()), draw, write);
+    return ExportPageFiles(
+        pages.size(),
+        [&](size_t i) { return FormatText("%s%s.svg", folder.c_str(), names[i].c_str()); },
+        [&](size_t i, CExportFile&, CFileOutputStream& out, std::string& reason) {
+            WriteSvg(*pages[i], ExportFontOf(*pages[i]), out, images);
+            if (!out.Flush()) {
+                reason = std::strerror(out.LastError());
+                return false;
+            }
+            return true;
+        },
+        [](const std::string& path, const std::string&) {
+            return FormatText("Error , cannot open %s", path.c_str());
+        });
 }

@@ -101,6 +101,44 @@ TEST_F(PageParallelTest, GeneratedDocumentGivesTheSameBytesWithOneTwoAndEightThr
     ExpectSameWithEveryThreadCount(path);
 }
 
+TEST_F(PageParallelTest, AFileThatCannotBeMadeStopsEveryPageFileExportInPageOrder) {
+    TempFolder folder;
+    WriteWholeFile(
+        folder / "doc.xml",
+        DocumentText({R"d(<Document width=400 height=300 name="" fontname="" )d"
+                      R"d(fontsize=12 version="1.0">)d",
+                      R"d(<Page width=100 height=100 name="A">)d", "</Page>",
+                      R"d(<Page width=100 height=100 name="B">)d", "</Page>",
+                      R"d(<Page width=100 height=100 name="C">)d", "</Page>", "</Document>"}));
+    CDiagram diagram(&library);
+    ASSERT_TRUE(LoadDocumentFile(diagram, folder / "doc.xml"));
+    struct Export {
+        const char* extension;
+        bool (*run)(const CDiagram&, const std::string&);
+    };
+    for (Export format : {Export{".emf", ExportMetafiles}, Export{".svg", ExportSvgs}}) {
+        for (int threads : {1, 2, 8}) {
+            SetWorkerThreadCount(threads);
+            TempFolder out;
+            // Page B's name is taken by a folder; page C's file is there from before.
+            std::string ext = format.extension;
+            std::filesystem::create_directory(out / ("B" + ext));
+            WriteWholeFile(out / ("C" + ext), "old");
+            MessageRecorder messages;
+            EXPECT_FALSE(format.run(diagram, out.path + "/"));
+            ASSERT_EQ(messages.Messages().size(), 1u);
+            EXPECT_EQ(messages.Messages()[0].rfind("Error , cannot open " + (out / ("B" + ext)), 0),
+                      0u)
+                << messages.Messages()[0];
+            // The pages before stay written, the ones after are not touched, nothing is left over.
+            EXPECT_GT(ReadWholeFile(out / ("A" + ext)).size(), 20u) << ext << threads;
+            EXPECT_EQ(ReadWholeFile(out / ("C" + ext)), "old") << ext << threads;
+            EXPECT_EQ(out.Files(), (std::vector<std::string>{"A" + ext, "B" + ext, "C" + ext}))
+                << ext << threads;
+        }
+    }
+}
+
 TEST(PageParallelCli, ThreadCountComesFromTheEnvironment) {
     std::string one = RunCommand("ORV_THREADS=1 " + cli + " check --list " + demo).output;
     EXPECT_NE(one.find("for all page(s)"), std::string::npos);
