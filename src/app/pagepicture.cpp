@@ -16,9 +16,11 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -143,10 +145,13 @@ QByteArray EncodePng(const QImage& image) {
     return bytes;
 }
 
-bool ExportPng(const CPage& page, const std::string& path, double dpi, TypeImageCache& images) {
+namespace {
+
+bool ExportOnePng(const CPage& page, const std::string& path, double dpi, TypeImageCache& images) {
     CExportFile file(path);
     if (!file.Create()) {
-        ShowMessage("Unable to create the file");
+        ShowMessage(
+            FormatText("Unable to create the file %s: %s", path.c_str(), file.Reason().c_str()));
         return false;
     }
     std::string reason;
@@ -157,15 +162,17 @@ bool ExportPng(const CPage& page, const std::string& path, double dpi, TypeImage
     return true;
 }
 
-bool ExportPngs(const CDiagram& diagram, const std::string& folder, double dpi,
-                TypeImageCache& images) {
-    int number = 0;
+bool ExportEveryPng(const CDiagram& diagram, const std::string& folder, double dpi,
+                    TypeImageCache& images, std::string& path) {
+    // Named as the metafiles are, so that pages of the same name do not overwrite each other.
+    std::vector<std::string> names = MetafileNames(diagram);
+    size_t number = 0;
     for (const CPage* page : diagram.pages) {
-        std::string path =
-            FormatText("%s%s.png", folder.c_str(), MetafileName(*page, ++number).c_str());
+        path = FormatText("%s%s.png", folder.c_str(), names[number++].c_str());
         CExportFile file(path);
         if (!file.Create()) {
-            ShowMessage(FormatText("Error , cannot open %s", path.c_str()));
+            ShowMessage(
+                FormatText("Error , cannot open %s: %s", path.c_str(), file.Reason().c_str()));
             return false;
         }
         std::string reason;
@@ -175,4 +182,27 @@ bool ExportPngs(const CDiagram& diagram, const std::string& folder, double dpi,
         }
     }
     return true;
+}
+
+} // namespace
+
+bool ExportPng(const CPage& page, const std::string& path, double dpi, TypeImageCache& images) {
+    try {
+        return ExportOnePng(page, path, dpi, images);
+    } catch (const std::bad_alloc&) {
+        ShowMessage(FormatText("Unable to write %s: %s", path.c_str(), std::strerror(ENOMEM)));
+        return false;
+    }
+}
+
+bool ExportPngs(const CDiagram& diagram, const std::string& folder, double dpi,
+                TypeImageCache& images) {
+    std::string path; // the file being written when memory ran out
+    try {
+        return ExportEveryPng(diagram, folder, dpi, images, path);
+    } catch (const std::bad_alloc&) {
+        ShowMessage(FormatText("Unable to write %s: %s", (path.empty() ? folder : path).c_str(),
+                               std::strerror(ENOMEM)));
+        return false;
+    }
 }

@@ -33,10 +33,11 @@ QImage PaintPagePicture(const CPage& page, const ExportFont& font, const CRect& 
 QByteArray EncodePng(const QImage& image);
 
 // "Export PNG": the whole page into path at dpi, written beside it and renamed into place only
-// when complete. Failures are shown ("Unable to create the file", or the path and the reason).
+// when complete. Failures are shown with the path and the reason.
 bool ExportPng(const CPage& page, const std::string& path, double dpi, TypeImageCache& images);
 
 // Every page into folder, each named as the metafile export names it with ".png"; stops at the
-// first page that cannot be written ("Error , cannot open %s" when its file cannot be created).
+// first page that cannot be written ("Error , cannot open %s: %s" when its file cannot be
+// created).
 bool ExportPngs(const CDiagram& diagram, const std::string& folder, double dpi,
                 TypeImageCache& images);

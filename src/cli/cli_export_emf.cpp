@@ -1,61 +1,12 @@
 // orv-cli export-emf: one page, or every page, as enhanced metafiles.
-#include "cli/clifilemessages.h"
-#include "cli/commands.h"
-#include "model/diagram.h"
-#include "model/page.h"
-#include "persist/componentlibrary.h"
-#include "persist/documentfile.h"
-#include "render/drawinglanguage.h"
+#include "cli/pageexportcommand.h"
 #include "render/metafileexport.h"
 
-#include <charconv>
-#include <cstdio>
-
-namespace {
-
-constexpr const char* usage = "usage: orv-cli export-emf [--library PATH] IN (--page N OUT | --all "
-                              "FOLDER)\n";
-
-// A page number counted from 1; false when the text is not one.
-bool ParsePageNumber(const std::string& text, int& number) {
-    const char* end = text.data() + text.size();
-    auto [stop, error] = std::from_chars(text.data(), end, number);
-    return error == std::errc() && stop == end && number >= 1;
-}
-
-} // namespace
-
 int RunExportEmfCommand(const CliArguments& arguments) {
-    bool onePage = arguments.HasOption("--page");
-    bool allPages = arguments.HasOption("--all");
-    size_t expected = onePage ? 2 : 1;
-    int pageNumber = 0;
-    if (onePage == allPages || arguments.positional.size() != expected ||
-        (onePage && !ParsePageNumber(arguments.Option("--page"), pageNumber))) {
-        std::fputs(usage, stderr);
-        return EXIT_USAGE;
-    }
-    CComponentLibrary library;
-    if (!LoadLibraryFor(arguments, library)) {
-        return EXIT_BAD_INPUT;
-    }
-    ValidateLibraryDrawings(library);
-    CDiagram& diagram = MakeProcessDiagram(library);
-    if (!LoadCliDocument(diagram, arguments.positional[0])) {
-        return EXIT_BAD_INPUT;
-    }
-    if (allPages) {
-        std::string folder = arguments.Option("--all");
-        if (!folder.empty() && folder.back() != '/') {
-            folder += '/';
-        }
-        return ExportMetafiles(diagram, folder) ? EXIT_DONE : EXIT_BAD_INPUT;
-    }
-    if (static_cast<size_t>(pageNumber) > diagram.pages.size()) {
-        std::fprintf(stderr, "orv-cli export-emf: %s has %zu pages, no page %d\n",
-                     arguments.positional[0].c_str(), diagram.pages.size(), pageNumber);
-        return EXIT_BAD_INPUT;
-    }
-    CPage* page = diagram.GetPageAt(pageNumber - 1);
-    return ExportMetafile(*page, arguments.positional[1]) ? EXIT_DONE : EXIT_BAD_INPUT;
+    return RunPageExport(
+        arguments, "export-emf", kExportEmfUsage,
+        {[](const CPage& page, const std::string& path) { return ExportMetafile(page, path); },
+         [](const CDiagram& diagram, const std::string& folder) {
+             return ExportMetafiles(diagram, folder);
+         }});
 }

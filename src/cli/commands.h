@@ -55,6 +55,8 @@ int RunCheckCommand(const CliArguments& arguments);
 int RunExportSvgCommand(const CliArguments& arguments);
 int RunExportPngCommand(const CliArguments& arguments);
 
+inline constexpr const char* kExportEmfUsage =
+    "orv-cli export-emf [--library PATH] IN (--page N OUT | --all FOLDER)";
 inline constexpr const char* kExportSvgUsage =
     "orv-cli export-svg [--library PATH] IN (--page N OUT | --all FOLDER)";
 inline constexpr const char* kExportPngUsage =

@@ -1,5 +1,6 @@
 #include "cli/pageexportcommand.h"
 
+#include "cli/clifilemessages.h"
 #include "model/diagram.h"
 #include "model/page.h"
 #include "persist/componentlibrary.h"
@@ -37,7 +38,7 @@ int RunPageExport(const CliArguments& arguments, const char* command, const char
     }
     ValidateLibraryDrawings(library);
     CDiagram& diagram = MakeProcessDiagram(library);
-    if (!LoadDocumentFile(diagram, arguments.positional[0])) {
+    if (!LoadCliDocument(diagram, arguments.positional[0])) {
         return EXIT_BAD_INPUT;
     }
     if (allPages) {

@@ -56,7 +56,7 @@ bool ReadDocumentFile(CDiagram& diagram, const std::string& path, LoadProgress* 
     char head[5];
     if (regular && ::pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
         StartsLikePdf(head, sizeof head)) {
-        return ReadDocumentFromPdf(diagram, fd, status.st_size, path);
+        return ReadDocumentFromPdf(diagram, fd, status.st_size, path, progress);
     }
     if (progress != nullptr) {
         progress->totalBytes = regular ? static_cast<long long>(status.st_size) : 0;

@@ -51,16 +51,20 @@ long long ReadAt(int fd, long long offset, char* buffer, size_t count) {
     return static_cast<long long>(got);
 }
 
-// The bytes of the file from an offset on, read with pread so that every stretch has its own
-// position in the one open file.
+// The bytes of the file from an offset on, up to the document's end, read with pread so that
+// every stretch has its own position in the one open file.
 class CFileStretchStream : public CInputStream {
   public:
-    CFileStretchStream(int file, long long from, LoadProgress* loadProgress)
-        : fd(file), offset(from), progress(loadProgress) {}
+    CFileStretchStream(int file, long long from, long long to, LoadProgress* loadProgress)
+        : fd(file), offset(from), end(to), progress(loadProgress) {}
 
     int Read(char* buffer, int count) override {
+        if (offset >= end) {
+            return 0;
+        }
+        size_t wanted = static_cast<size_t>(std::min<long long>(count, end - offset));
         for (;;) {
-            ssize_t got = ::pread(fd, buffer, static_cast<size_t>(count), offset);
+            ssize_t got = ::pread(fd, buffer, wanted, offset);
             if (got < 0 && errno == EINTR) {
                 continue;
             }
@@ -77,11 +81,13 @@ class CFileStretchStream : public CInputStream {
   private:
     int fd;
     off_t offset;
+    long long end;
     LoadProgress* progress;
 };
 
-// Whether a page may start at offset: "<Page" and a byte that ends the name, after white space
-// or the '>' of what came before. False also when the bytes cannot be read.
+// Whether a page may start at offset, in a document that ends before size: "<Page" and a byte
+// that ends the name, after white space or the '>' of what came before. False also when the
+// bytes cannot be read.
 bool PageStartsAt(int fd, long long offset, long long size) {
     if (offset < 1 || offset + static_cast<long long>(pageOpeningLength) >= size) {
         return false;
@@ -162,12 +168,14 @@ struct Stretch {
 
 class CParallelLoad {
   public:
-    CParallelLoad(CDiagram& target, int file, long long fileSize, LoadProgress* loadProgress,
-                  size_t count)
-        : diagram(target), fd(file), size(fileSize), progress(loadProgress), stretches(count) {
+    CParallelLoad(CDiagram& target, int file, long long begin, long long end,
+                  LoadProgress* loadProgress, size_t count)
+        : diagram(target), fd(file), first(begin), size(end), progress(loadProgress),
+          stretches(count) {
+        long long length = end - begin;
         for (size_t i = 0; i < count; ++i) {
-            stretches[i].cut = i == 0 ? 0 : size * static_cast<long long>(i) / count;
-            stretches[i].nextCut = size * static_cast<long long>(i + 1) / count;
+            stretches[i].cut = begin + length * static_cast<long long>(i) / count;
+            stretches[i].nextCut = begin + length * static_cast<long long>(i + 1) / count;
         }
     }
 
@@ -197,7 +205,7 @@ class CParallelLoad {
         MessageCollector messages;
         ScopedThreadMessageSink quiet(&messages);
         if (i == 0) {
-            stretch.start = 0;
+            stretch.start = first;
         } else {
             stretch.start = FindPageStart(fd, stretch.cut, stretch.nextCut, size);
             if (stretch.start < 0) {
@@ -228,7 +236,7 @@ class CParallelLoad {
             }
             return false;
         };
-        CFileStretchStream in(fd, stretch.start, progress);
+        CFileStretchStream in(fd, stretch.start, size, progress);
         bool parsed = reader.Parse(in) != 0;
         bool ok = parsed || loader.Stopped();
         if (parsed) {
@@ -252,7 +260,7 @@ class CParallelLoad {
     // elements (white space, comments and text only) and reads without a problem.
     bool NothingAfter(long long offset) {
         CXmlReader tail;
-        CFileStretchStream in(fd, offset, nullptr);
+        CFileStretchStream in(fd, offset, size, nullptr);
         return tail.Parse(in) != 0 && tail.GetRoot() == nullptr;
     }
 
@@ -284,7 +292,8 @@ class CParallelLoad {
 
     CDiagram& diagram;
     int fd;
-    long long size;
+    long long first; // the document's first byte in the file
+    long long size;  // the offset just after its last byte
     LoadProgress* progress;
     std::vector<Stretch> stretches;
     std::atomic<bool> cancelled{false};
@@ -302,12 +311,20 @@ void SetParallelLoadMinimumStretch(long long bytes) {
 }
 
 bool ReadDocumentInParallel(CDiagram& diagram, int fd, long long size, LoadProgress* progress) {
+    return ReadDocumentInParallel(diagram, fd, 0, size, progress);
+}
+
+bool ReadDocumentInParallel(CDiagram& diagram, int fd, long long begin, long long end,
+                            LoadProgress* progress) {
     int threads = WorkerThreadCount();
-    long long byStretch = size / minimumStretch.load();
+    if (begin < 0 || end < begin) {
+        return false;
+    }
+    long long byStretch = (end - begin) / minimumStretch.load();
     size_t count = static_cast<size_t>(std::min<long long>(4LL * threads, byStretch));
     if (threads < 2 || count < 2 || InsideParallelWork() || !diagram.pages.empty()) {
         return false;
     }
-    CParallelLoad load(diagram, fd, size, progress, count);
+    CParallelLoad load(diagram, fd, begin, end, progress, count);
     return load.Run();
 }

@@ -21,6 +21,9 @@ struct LoadProgress {
 // which reports the first problem in file order in its usual words.
 bool ReadDocumentInParallel(CDiagram& diagram, int fd, long long size,
                             LoadProgress* progress = nullptr);
+// The same for a document that fills the bytes [begin, end) of the file, as inside a PDF.
+bool ReadDocumentInParallel(CDiagram& diagram, int fd, long long begin, long long end,
+                            LoadProgress* progress = nullptr);
 
 // The smallest stretch worth a thread of its own (tests make it small to cut small files).
 void SetParallelLoadMinimumStretch(long long bytes);

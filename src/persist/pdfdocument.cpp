@@ -3,6 +3,7 @@
 #include "model/diagram.h"
 #include "model/messages.h"
 #include "persist/documentformat.h"
+#include "persist/parallelload.h"
 #include "persist/streams.h"
 
 #include <algorithm>
@@ -503,12 +504,25 @@ bool FindPdfDocumentStream(CByteSource& source, PdfDocumentStream& found) {
     return true;
 }
 
-bool ReadDocumentFromPdf(CDiagram& diagram, int fd, int64_t length, const std::string& path) {
+bool ReadDocumentFromPdf(CDiagram& diagram, int fd, int64_t length, const std::string& path,
+                         LoadProgress* progress) {
     CFileByteSource source(fd, length);
     PdfDocumentStream stream;
     if (!FindPdfDocumentStream(source, stream) || ::lseek(fd, stream.offset, SEEK_SET) < 0) {
         ShowMessage(FormatText(kPdfWithoutDocumentFormat, path.c_str()));
         return false;
+    }
+    // A large document is read on the workers as from an XML file; anything that reading
+    // cannot prove is read again in one pass, which reports it.
+    if (progress != nullptr) {
+        progress->totalBytes = stream.length;
+    }
+    if (ReadDocumentInParallel(diagram, fd, stream.offset, stream.offset + stream.length,
+                               progress)) {
+        return true;
+    }
+    if (progress != nullptr) {
+        progress->bytesRead = 0;
     }
     CFileInputStream file(fd);
     CBoundedInputStream in(file, stream.length);

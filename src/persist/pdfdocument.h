@@ -5,6 +5,7 @@
 #include <string>
 
 class CDiagram;
+struct LoadProgress;
 
 // A PDF that Orv wrote keeps the document's XML as the stream its catalog names /MetaData. Only
 // what leads to that stream is parsed: the trailer, the cross-reference entries it needs, the
@@ -64,5 +65,7 @@ bool FindPdfDocumentStream(CByteSource& source, PdfDocumentStream& found);
 
 // Reads the document kept inside the PDF open on fd (length bytes) into a diagram without pages.
 // A PDF without one shows kPdfWithoutDocumentFormat with path; a document that does not read
-// shows the reader's message. False then, and the diagram has no pages.
-bool ReadDocumentFromPdf(CDiagram& diagram, int fd, int64_t length, const std::string& path);
+// shows the reader's message. False then, and the diagram has no pages. progress, when given,
+// counts the document's bytes as they are read.
+bool ReadDocumentFromPdf(CDiagram& diagram, int fd, int64_t length, const std::string& path,
+                         LoadProgress* progress = nullptr);

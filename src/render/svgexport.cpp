@@ -11,7 +11,9 @@
 #include "render/pagerenderer.h"
 #include "render/svgdrawer.h"
 
+#include <cerrno>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -59,10 +61,13 @@ void WriteSvg(const CPage& page, const ExportFont& font, COutputStream& out, CSv
     drawer.WriteFooter();
 }
 
-bool ExportSvg(const CPage& page, const std::string& path) {
+namespace {
+
+bool ExportOneSvg(const CPage& page, const std::string& path) {
     CExportFile file(path);
     if (!file.Create()) {
-        ShowMessage("Unable to create the file");
+        ShowMessage(
+            FormatText("Unable to create the file %s: %s", path.c_str(), file.Reason().c_str()));
         return false;
     }
     CSvgImageCache images;
@@ -74,9 +79,22 @@ bool ExportSvg(const CPage& page, const std::string& path) {
     return true;
 }
 
-bool ExportSvgs(const CDiagram& diagram, const std::string& folder) {
+} // namespace
+
+bool ExportSvg(const CPage& page, const std::string& path) {
+    try {
+        return ExportOneSvg(page, path);
+    } catch (const std::bad_alloc&) {
+        ShowMessage(FormatText("Unable to write %s: %s", path.c_str(), std::strerror(ENOMEM)));
+        return false;
+    }
+}
+
+bool ExportSvgs(const CDiagram& diagram, const std::string& folder) try {
+    // A page that runs out of memory is named by its file; the names themselves by the folder.
     CSvgImageCache images; // each image is encoded once for all pages
     std::vector<const CPage*> pages(diagram.pages.begin(), diagram.pages.end());
+    // Named as the metafiles are, so that pages of the same name do not overwrite each other.
     std::vector<std::string> names = MetafileNames(diagram);
     return ExportPageFiles(
         pages.size(),
@@ -89,7 +107,10 @@ bool ExportSvgs(const CDiagram& diagram, const std::string& folder) {
             }
             return true;
         },
-        [](const std::string& path, const std::string&) {
-            return FormatText("Error , cannot open %s", path.c_str());
+        [](const std::string& path, const std::string& reason) {
+            return FormatText("Error , cannot open %s: %s", path.c_str(), reason.c_str());
         });
+} catch (const std::bad_alloc&) {
+    ShowMessage(FormatText("Unable to write %s: %s", folder.c_str(), std::strerror(ENOMEM)));
+    return false;
 }

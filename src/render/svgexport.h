@@ -23,11 +23,11 @@ void WriteSvg(const CPage& page, const ExportFont& font, COutputStream& out, CSv
               const CRect* crop = nullptr);
 
 // "Export SVG": the page into path, written beside it and renamed into place only when
-// complete. Failures are shown ("Unable to create the file", or the path and the reason).
+// complete. Failures are shown with the path and the reason.
 bool ExportSvg(const CPage& page, const std::string& path);
 
-// Every page into folder, each named as the metafile export names it (MetafileNames, so that
-// pages of one name do not replace each other's file) with ".svg". Stops at the
-// first page that cannot be written, with "Error , cannot open %s" when its file cannot be
-// created; earlier pages stay written.
+// Every page into folder, each named as the metafile export names it (MetafileNames) with
+// ".svg", the pages drawn side by side on the workers. Stops at the first page that cannot be
+// written, with "Error , cannot open %s: %s" when its file cannot be created; earlier pages stay
+// written, later ones are not touched.
 bool ExportSvgs(const CDiagram& diagram, const std::string& folder);

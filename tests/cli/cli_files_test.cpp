@@ -40,7 +40,12 @@ TEST(CliFiles, EveryMessageAboutAnInputNamesItAndItsFault) {
         {"info " + folder, folder + ": it is a folder"},
         {"resave " + folder + " " + testing::TempDir() + "cli_files_out.xml", "it is a folder"},
         {"export-pdf " + folder + " " + testing::TempDir() + "cli_files_out.pdf", "it is a folder"},
+        {"export-emf " + folder + " --all " + testing::TempDir(), folder + ": it is a folder"},
+        {"export-svg " + folder + " --all " + testing::TempDir(), folder + ": it is a folder"},
+        {"export-png " + folder + " --page 1 " + testing::TempDir() + "cli_files_out.png",
+         folder + ": it is a folder"},
         {"check " + broken, broken + ": Not conformant xml file"},
+        {"export-svg " + broken + " --all " + testing::TempDir(), broken + ": Not conformant"},
         {"info " + broken, broken + ": Error"},
         {"library --library " + folder, folder + ": it is a folder"},
         {"check --library " + folder + " " + broken, folder + ": it is a folder"},
@@ -57,7 +62,8 @@ TEST(CliFiles, APageTheDocumentDoesNotHaveIsBadInputInEveryCommand) {
     std::string document = OneComponent("cli_files_one_page.xml", "Box", "A", "B");
     for (const std::string& command :
          {"check --page 2 " + document,
-          "export-emf " + document + " --page 2 " + testing::TempDir() + "cli_files.emf"}) {
+          "export-emf " + document + " --page 2 " + testing::TempDir() + "cli_files.emf",
+          "export-svg " + document + " --page 2 " + testing::TempDir() + "cli_files.svg"}) {
         CliRun run = RunCli(command);
         EXPECT_EQ(run.status, 2) << command << "\n" << run.err;
         EXPECT_NE(run.err.find("no page 2"), std::string::npos) << run.err;

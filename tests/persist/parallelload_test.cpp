@@ -186,6 +186,34 @@ TEST_F(ParallelLoadTest, OddAndFaultyFilesGiveWhatOnePassGives) {
     }
 }
 
+// A document inside other bytes, as a PDF carries it: only its own bytes are read, so what
+// comes before and after (which would not pass as what follows a root) changes nothing.
+TEST_F(ParallelLoadTest, ADocumentInsideAFileReadsFromItsOwnBytes) {
+    std::string text = Document(9);
+    const std::string before = "%PDF-1.4\n1 0 obj <</Length 9>>\nstream\n";
+    const std::string after = "\nendstream\nendobj\n<Page name=\"after\">\n%%EOF\n";
+    Write(before + text + after);
+    long long begin = static_cast<long long>(before.size());
+    long long end = begin + static_cast<long long>(text.size());
+    for (int threads : {2, 3, 8}) {
+        SetWorkerThreadCount(threads);
+        CDiagram diagram(library.get());
+        diagram.RemoveAllPages();
+        int fd = ::open(path.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        EXPECT_TRUE(ReadDocumentInParallel(diagram, fd, begin, end)) << threads;
+        // A range cut short ends inside a page: not provable, and nothing is kept.
+        CDiagram cut(library.get());
+        cut.RemoveAllPages();
+        EXPECT_FALSE(ReadDocumentInParallel(cut, fd, begin, end - 40)) << threads;
+        EXPECT_TRUE(cut.pages.empty());
+        ::close(fd);
+        CMemoryOutputStream out;
+        ASSERT_TRUE(WriteDocument(diagram, out));
+        EXPECT_EQ(std::string(out.GetData(), out.GetLength()), text) << threads;
+    }
+}
+
 TEST_F(ParallelLoadTest, AFailedLoadLeavesNothingAndNamesTheFirstFaultyPage) {
     std::string bad = PageText("Bad", 2);
     bad.replace(bad.find("id2=1"), 5, "id2=99");

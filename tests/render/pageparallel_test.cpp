@@ -49,6 +49,10 @@ class PageParallelTest : public ::testing::Test {
         EXPECT_TRUE(LoadDocumentFile(diagram, document));
         EXPECT_TRUE(SaveDocumentFile(diagram, folder / "saved.xml"));
         EXPECT_TRUE(ExportPdf(diagram, folder / "out.pdf"));
+        // The document read back from its PDF, through the same page-parallel reading.
+        CDiagram fromPdf(&library);
+        EXPECT_TRUE(LoadDocumentFile(fromPdf, folder / "out.pdf"));
+        EXPECT_TRUE(SaveDocumentFile(fromPdf, folder / "from-pdf.xml"));
         EXPECT_TRUE(ExportMetafiles(diagram, folder.path + "/"));
         EXPECT_TRUE(ExportSvgs(diagram, folder.path + "/"));
         CheckCounters counters;
@@ -69,7 +73,9 @@ class PageParallelTest : public ::testing::Test {
     void ExpectSameWithEveryThreadCount(const std::string& document) {
         Outputs single = Produce(document, 1);
         EXPECT_EQ(single["saved.xml"], ReadWholeFile(document));
-        EXPECT_GE(single.size(), 7u); // saved, pdf, at least two pages as EMF and SVG, check
+        EXPECT_EQ(single["from-pdf.xml"], single["saved.xml"]);
+        // saved, from its PDF, pdf, at least two pages as EMF and as SVG, check
+        EXPECT_GE(single.size(), 8u);
         for (int threads : {2, 8}) {
             Outputs parallel = Produce(document, threads);
             ASSERT_EQ(parallel.size(), single.size()) << threads;

@@ -60,7 +60,8 @@ TEST(PngExportCommand, NamesAndRefusesAsTheOtherPageExports) {
     EXPECT_EQ(RunCommand(cli + " export-png " + demo).status, 64);
     CommandResult missing = RunCommand(cli + " export-png " + demo + " --all " + (folder / "no"));
     EXPECT_EQ(missing.status, 2);
-    EXPECT_NE(missing.output.find("Error , cannot open " + (folder / "no/Amplifier.png")),
+    EXPECT_NE(missing.output.find("Error , cannot open " + (folder / "no/Amplifier.png") +
+                                  ": no file can be created in the folder "),
               std::string::npos)
         << missing.output;
     EXPECT_EQ(folder.Files(), (std::vector<std::string>{"all"}));

@@ -320,23 +320,6 @@ TEST_F(DemoPictureTest, EveryTitleIsATextOfTheSvg) {
     EXPECT_GT(titles, 20);
 }
 
-TEST(SvgExportCommand, PagesOfTheSameNameEachKeepTheirFile) {
-    TempFolder folder;
-    WriteWholeFile(
-        folder / "doc.xml",
-        DocumentText({R"d(<Document width=400 height=300 name="" fontname="" )d"
-                      R"d(fontsize=12 version="1.0">)d",
-                      R"d(<Page width=100 height=100 name="A">)d", "</Page>",
-                      R"d(<Page width=200 height=100 name="A">)d", "</Page>", "</Document>"}));
-    std::filesystem::create_directory(folder / "all");
-    CommandResult all =
-        RunCommand(cli + " export-svg " + (folder / "doc.xml") + " --all " + (folder / "all"));
-    ASSERT_EQ(all.status, 0) << all.output;
-    // Each file holds its own page: the view box's width tells them apart.
-    EXPECT_NE(ReadWholeFile(folder / "all/A.svg").find("viewBox=\"0 0 100 "), std::string::npos);
-    EXPECT_NE(ReadWholeFile(folder / "all/A_2.svg").find("viewBox=\"0 0 200 "), std::string::npos);
-}
-
 TEST(SvgExportCommand, WritesPagesSafelyAndKeepsTheTextsAsWritten) {
     TempFolder folder;
     WriteWholeFile(
@@ -353,7 +336,8 @@ TEST(SvgExportCommand, WritesPagesSafelyAndKeepsTheTextsAsWritten) {
              R"d(<ConnectionPoint pos="(20,5)" id=65537 innerText="" outerText=""/>)d",
              R"d(<ConnectionPoint pos="(20,15)" id=65538 innerText="" outerText=""/>)d",
              "</ConnectionPoints>", "</Component>", "</Components>", "</Page>",
-             R"d(<Page width=0 height=0 name="">)d", "</Page>", "</Document>"}));
+             R"d(<Page width=0 height=0 name="">)d", "</Page>",
+             R"d(<Page width=0 height=0 name="Sensors">)d", "</Page>", "</Document>"}));
     std::string doc = folder / "doc.xml";
     CommandResult one = RunCommand(cli + " export-svg " + doc + " --page 1 " + (folder / "a.svg"));
     ASSERT_EQ(one.status, 0) << one.output;
@@ -370,19 +354,23 @@ TEST(SvgExportCommand, WritesPagesSafelyAndKeepsTheTextsAsWritten) {
     ASSERT_EQ(RunCommand(cli + " export-svg " + doc + " --all " + (folder / "all")).status, 0);
     EXPECT_EQ(ReadWholeFile(folder / "all/Sensors.svg"), svg);
     EXPECT_TRUE(std::filesystem::exists(folder / "all/Page_2.svg"));
+    // A second page of the same name gets a file of its own.
+    EXPECT_NE(ReadWholeFile(folder / "all/Sensors_2.svg"), svg);
 
     for (const std::string& wrong : {"export-svg " + doc, "export-svg " + doc + " --page 0 x.svg",
                                      "export-svg " + doc + " --page 1 x.svg --all x"}) {
         EXPECT_EQ(RunCommand(cli + " " + wrong).status, 64) << wrong;
     }
     CommandResult beyond =
-        RunCommand(cli + " export-svg " + doc + " --page 3 " + (folder / "c.svg"));
+        RunCommand(cli + " export-svg " + doc + " --page 4 " + (folder / "c.svg"));
     EXPECT_EQ(beyond.status, 2);
-    EXPECT_NE(beyond.output.find("has 2 pages, no page 3"), std::string::npos) << beyond.output;
+    EXPECT_NE(beyond.output.find("has 3 pages, no page 4"), std::string::npos) << beyond.output;
     CommandResult missing = RunCommand(cli + " export-svg " + doc + " --all " + (folder / "no"));
     EXPECT_EQ(missing.status, 2);
-    EXPECT_NE(missing.output.find("Error , cannot open " + (folder / "no/Sensors.svg")),
-              std::string::npos);
+    EXPECT_NE(missing.output.find("Error , cannot open " + (folder / "no/Sensors.svg") +
+                                  ": no file can be created in the folder "),
+              std::string::npos)
+        << missing.output;
     // A file that cannot be replaced stays as it was, and no temporary file is left behind.
     WriteWholeFile(folder / "kept.svg", "old");
     std::filesystem::permissions(folder.path, std::filesystem::perms::owner_read |
