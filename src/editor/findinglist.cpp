@@ -3,10 +3,12 @@
 
 #include "model/checkfindingtext.h"
 #include "model/diagram.h"
+#include "model/documentcheck.h"
 #include "model/messages.h"
 #include "model/page.h"
 
 #include <algorithm>
+#include <list>
 
 namespace {
 
@@ -34,15 +36,28 @@ void FindingCollector::Found(const CheckFinding& finding) {
 }
 
 std::vector<ListedFinding> CheckAndList(CDiagram& diagram, CPage* page, CheckCounters& counters) {
-    FindingCollector collector;
+    // The pages are checked on the worker pool; the findings come back on this thread, page
+    // after page, in the order one page after another would give them.
+    std::list<CPage*> checked;
+    std::vector<int> numbers;
     int number = 0;
     for (CPage* each : diagram.pages) {
         ++number;
         if (page == nullptr || each == page) {
-            collector.SetPage(each, number);
-            each->Check(counters, &collector);
+            checked.push_back(each);
+            numbers.push_back(number);
         }
     }
+    std::vector<CPage*> ordered(checked.begin(), checked.end());
+    FindingCollector collector;
+    size_t current = ordered.size();
+    CheckPages(checked, counters, [&](size_t index, const CheckFinding& finding) {
+        if (index != current) {
+            current = index;
+            collector.SetPage(ordered[index], numbers[index]);
+        }
+        collector.Found(finding);
+    });
     return std::move(collector.findings);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -9,9 +10,12 @@
 // nextId - 1 has an entry; a released id keeps its entry with no object, so it can be given out
 // again; entries above nextId exist only when InsertId placed them there. The registry never
 // creates, deletes or inspects the objects.
+// A document may hold very many pages that are never given an object, so a registry is one
+// pointer until its first entry: its containers are made then.
 class CObjectRegistry {
   public:
-    CObjectRegistry() = default;
+    CObjectRegistry();
+    ~CObjectRegistry();
     CObjectRegistry(const CObjectRegistry&) = delete;
     CObjectRegistry& operator=(const CObjectRegistry&) = delete;
 
@@ -26,24 +30,19 @@ class CObjectRegistry {
     // The object under id, or null when the id is free or unknown.
     void* FindObject(int id) const;
 
-    int NextId() const { return nextId; }
+    int NextId() const;
     // Entries in use, free or not.
-    int Count() const { return static_cast<int>(dense.size() + above.size()); }
+    int Count() const;
     // Entries allocated: 128 at first, doubling whenever the entries would not fit.
-    int Capacity() const { return capacity; }
+    int Capacity() const;
 
   private:
-    void** Slot(int id);
+    struct Entries;
+
+    void** Slot(int id) const;
+    Entries& Made();
     void AddEntry(int id, void* object);
     void SkipTakenIds();
 
-    // dense[i] holds the object of id i + 1, for the ids 1 to nextId - 1.
-    std::vector<void*> dense;
-    // Entries above nextId, placed by InsertId.
-    std::map<int, void*> above;
-    // Every id whose entry holds no object, so IssueId finds the lowest without a scan.
-    std::set<int> freeIds;
-    int nextId = 1;
-    int capacity = 0;
-    bool discarded = false;
+    std::unique_ptr<Entries> entries;
 };

@@ -12,6 +12,7 @@
 #include "persist/documentloader.h"
 #include "persist/formatsupport.h"
 #include "persist/pagereader.h"
+#include "persist/sparememorystreams.h"
 #include "persist/xmlreader.h"
 
 #include <cstring>
@@ -277,16 +278,18 @@ bool WritePages(CDiagram& diagram, COutputStream& out, std::string* problem) {
         return true;
     }
     struct PageText {
-        CMemoryOutputStream text;
+        std::unique_ptr<CMemoryOutputStream> text;
         std::string problem;
         bool written = false;
     };
     std::vector<std::unique_ptr<PageText>> texts(pages.size());
+    CSpareMemoryStreams spare;
     return RunInOrder(
         pages.size(), static_cast<size_t>(WorkerThreadCount()),
         [&](size_t i) {
             auto made = std::make_unique<PageText>();
-            made->written = WritePage(*pages[i], made->text, false, &made->problem);
+            made->text = spare.Take();
+            made->written = WritePage(*pages[i], *made->text, false, &made->problem);
             texts[i] = std::move(made);
         },
         [&](size_t i) {
@@ -295,10 +298,11 @@ bool WritePages(CDiagram& diagram, COutputStream& out, std::string* problem) {
                 SetProblem(problem, made->problem);
                 return false;
             }
-            if (out.Write(made->text.GetData(), made->text.GetLength()) == 0) {
+            if (out.Write(made->text->GetData(), made->text->GetLength()) == 0) {
                 SetProblem(problem, "a write failed");
                 return false;
             }
+            spare.GiveBack(std::move(made->text));
             return true;
         });
 }

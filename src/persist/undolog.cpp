@@ -22,25 +22,34 @@ CUndoLog::~CUndoLog() {
     }
 }
 
+CMemoryOutputStream& CUndoLog::Buffer() {
+    if (!buffer) {
+        buffer = std::make_unique<CMemoryOutputStream>();
+    }
+    return *buffer;
+}
+
 void CUndoLog::BeginTransaction() {
     ORV_CHECK(!inTransaction, "ERR302");
-    buffer.Reset();
+    CMemoryOutputStream& text = Buffer();
+    text.Reset();
     inTransaction = 1;
     recordCount = 0;
-    buffer.Printf("<transaction id=%d>\r\n", LOG_TRANSACTION);
+    text.Printf("<transaction id=%d>\r\n", LOG_TRANSACTION);
 }
 
 void CUndoLog::StartRecord(int kind) {
+    CMemoryOutputStream& text = Buffer();
     if (inTransaction) {
         ++recordCount;
     } else {
-        buffer.Reset();
+        text.Reset();
     }
-    buffer.Printf("<log id=%d>\r\n", kind);
+    text.Printf("<log id=%d>\r\n", kind);
 }
 
 void CUndoLog::EndRecord() {
-    buffer.WriteString("</log>\r\n");
+    Buffer().WriteString("</log>\r\n");
     if (!inTransaction) {
         Commit();
     }
@@ -85,33 +94,33 @@ void WriteLogObject(COutputStream& out, int kind, const CConnection* connection)
 
 void CUndoLog::Log(int kind, const CComponent* component) {
     StartRecord(kind);
-    WriteLogObject(buffer, kind, component);
+    WriteLogObject(Buffer(), kind, component);
     EndRecord();
 }
 
 void CUndoLog::Log(int kind, const CVertex* point) {
     StartRecord(kind);
-    WriteLogObject(buffer, kind, point);
+    WriteLogObject(Buffer(), kind, point);
     EndRecord();
 }
 
 void CUndoLog::Log(int kind, const CConnection* connection) {
     StartRecord(kind);
-    WriteLogObject(buffer, kind, connection);
+    WriteLogObject(Buffer(), kind, connection);
     EndRecord();
 }
 
 void CUndoLog::EndTransaction() {
     ORV_CHECK(inTransaction, "ERR303");
     inTransaction = 0;
-    buffer.WriteString("</transaction>\r\n");
+    Buffer().WriteString("</transaction>\r\n");
     Commit();
 }
 
 void CUndoLog::CancelTransaction() {
     ORV_CHECK(inTransaction, "ERR301");
     inTransaction = 0;
-    buffer.Reset();
+    buffer->Reset();
 }
 
 void CUndoLog::Commit() {
@@ -129,8 +138,9 @@ void CUndoLog::CommitStep(bool forgetRedo) {
     int* stepCapacity = slots->stepCapacity;
     int* stepLength = slots->stepLength;
     char** stepText = slots->stepText;
+    CMemoryOutputStream& text = Buffer();
     ++unsavedSteps;
-    size_t needed = buffer.GetLength() + 1;
+    size_t needed = text.GetLength() + 1;
     if (static_cast<size_t>(stepCapacity[head]) < needed) {
         size_t capacity = static_cast<size_t>(stepCapacity[head]);
         while (capacity < needed) {
@@ -145,16 +155,16 @@ void CUndoLog::CommitStep(bool forgetRedo) {
         stepText[head] = grown;
         stepCapacity[head] = static_cast<int>(capacity);
     }
-    if (buffer.GetLength() > 0) {
-        std::memcpy(stepText[head], buffer.GetData(), buffer.GetLength());
+    if (text.GetLength() > 0) {
+        std::memcpy(stepText[head], text.GetData(), text.GetLength());
     }
-    stepLength[head] = static_cast<int>(buffer.GetLength());
-    stepText[head][buffer.GetLength()] = '\0';
+    stepLength[head] = static_cast<int>(text.GetLength());
+    stepText[head][text.GetLength()] = '\0';
     head = (head + 1) % slotCount;
     if (head == tail) {
         tail = (tail + 1) % slotCount;
     }
-    buffer.Reset();
+    text.Reset();
 }
 
 const char* CUndoLog::StepText(int age) const {

@@ -73,7 +73,6 @@ class CUndoLog {
     int recordCount = 0;
     // Steps committed since the last save or load; an undo lowers it and may make it negative.
     int unsavedSteps = 0;
-    CMemoryOutputStream buffer;
     int inTransaction = 0;
     int head = 0;
     int tail = 0;
@@ -91,15 +90,22 @@ class CUndoLog {
     // undo; the texts are reused like the ring's slots.
     struct RedoSteps {
         std::vector<std::string> text;
+        // Per text of a transaction: where every stretch of its records starts, then where its
+        // records end (empty for a single record). Redo reads a large step a stretch at a time.
+        std::vector<std::vector<size_t>> stretches;
         size_t count = 0;
         CMemoryOutputStream scratch;
+        std::vector<size_t> scratchStretches;
     };
 
+    // Where the open step is written; made with the first step, like the slots.
+    CMemoryOutputStream& Buffer();
     void StartRecord(int kind);
     void EndRecord();
     void Commit();
     void CommitStep(bool forgetRedo);
     void TakeBack(CPage& page, bool keepRedo);
 
+    std::unique_ptr<CMemoryOutputStream> buffer;
     std::unique_ptr<RedoSteps> redo;
 };

@@ -9,11 +9,16 @@
 #include "persist/componentlibrary.h"
 #include "persist/documentformat.h"
 #include "persist/formatsupport.h"
+#include "persist/recordscanner.h"
 #include "persist/undolog.h"
 #include "persist/xmlreader.h"
 
+#include <algorithm>
+#include <climits>
+#include <memory>
 #include <type_traits>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -38,12 +43,19 @@ using RecreatedComponents = std::unordered_set<const CComponent*>;
 // object's list neighbour and selection: undo appends what it re-creates at the end of its list,
 // but redo puts everything back where it stood before the undo. Undo steps keep their own form.
 struct Inverse {
-    COutputStream* out = nullptr;
+    CMemoryOutputStream* out = nullptr;
     bool placed = false;
     // A component that has no type yet (created and undone before it got one) has no record
     // form: the step then cannot be made again.
     bool incomplete = false;
+    // Where each stretch of records starts in out, for a redo step (null: not kept).
+    std::vector<size_t>* stretches = nullptr;
+    size_t records = 0;
 };
+
+// Records per stretch of a redo step: small enough that a stretch's tree stays in the cache
+// while it is replayed, large enough that starting a parse costs nothing beside it.
+constexpr size_t recordsPerStretch = 64;
 
 template <class T>
 int IdOf(const T* object) {
@@ -77,6 +89,9 @@ void Record(Inverse& inverse, CPage& page, int kind, const T* object) {
             return;
         }
     }
+    if (inverse.stretches != nullptr && inverse.records++ % recordsPerStretch == 0) {
+        inverse.stretches->push_back(inverse.out->GetLength());
+    }
     // Written digit by digit: a large step has a record per object.
     CLineBuilder line;
     line.Add("<log id=").Add(kind);
@@ -88,17 +103,41 @@ void Record(Inverse& inverse, CPage& page, int kind, const T* object) {
     inverse.out->WriteString("</log>\r\n");
 }
 
-// A record of a redo step names the object that follows the one it re-creates (0: none).
-// Returns -1 when the record carries no place.
-int PlaceOf(const CXmlNode* record) {
-    return GetInt(record, "before", -1);
+// A record's own attributes: its kind and, on a record of a redo step, the object that follows
+// the one it re-creates (0: none) and the object's selection; -1 where the record has none.
+struct RecordHeader {
+    int kind = 0;
+    int place = -1;
+    int selected = -1;
+};
+
+const char* const headerNames[3] = {"id", "before", "selected"};
+
+// What the replay carries from record to record: the element readers' matches and the
+// record header's, which are read for every record.
+struct ReplayCache {
+    CReadCache elements;
+    CAttributeMatcher header{headerNames, 3};
+};
+
+// As GetInt reads a value.
+int IntOr(const char* value, int missing) {
+    if (value == nullptr) {
+        return missing;
+    }
+    return static_cast<int>(std::clamp<long long>(ParseInteger(value), INT_MIN, INT_MAX));
+}
+
+RecordHeader ReadHeader(const CXmlNode* record, CAttributeMatcher& matcher) {
+    const char* values[3];
+    matcher.Find(record, values);
+    return {IntOr(values[0], 0), IntOr(values[1], -1), IntOr(values[2], -1)};
 }
 
 template <class T>
-void Reselect(const CXmlNode* record, T* object) {
-    int selected = GetInt(record, "selected", -1);
-    if (selected >= 0) {
-        object->selected = selected;
+void Reselect(const RecordHeader& header, T* object) {
+    if (header.selected >= 0) {
+        object->selected = header.selected;
     }
 }
 
@@ -114,20 +153,24 @@ void Place(List& list, T* object, T* before, int place) {
     list.insert_before(before, object);
 }
 
-void Replay(CPage& page, const CXmlNode* record, int kind, RecreatedComponents& recreated,
-            Inverse& inverse, CReadCache& cache) {
+void Replay(CPage& page, const CXmlNode* record, RecreatedComponents& recreated, Inverse& inverse,
+            ReplayCache& replayCache) {
     ORV_CHECK(record != nullptr, "ERR306");
+    const RecordHeader header = ReadHeader(record, replayCache.header);
+    int kind = header.kind;
+    ORV_CHECK(kind != 0, "ERR308");
+    CReadCache& cache = replayCache.elements;
     const CXmlNode* object = record->firstChild;
     ORV_CHECK(object != nullptr, "ERR306");
     int id = GetInt(object, "id", 0);
-    int place = PlaceOf(record);
+    int place = header.place;
     bool placed = place >= 0;
     switch (kind) {
     case LOG_POINT_CHANGED: {
         CVertex* point = FindPoint(page, id);
         ORV_CHECK(point != nullptr, "ERR313");
         Record(inverse, page, LOG_POINT_CHANGED, point);
-        Reselect(record, point);
+        Reselect(header, point);
         if (!point->IsPin()) {
             ReadBack(ReadVertice(*point, object, true, nullptr, &cache));
             break;
@@ -151,7 +194,7 @@ void Replay(CPage& page, const CXmlNode* record, int kind, RecreatedComponents& 
         CConnection* connection = FindConnection(page, id);
         ORV_CHECK(connection != nullptr, "ERR310");
         Record(inverse, page, LOG_CONNECTION_CHANGED, connection);
-        Reselect(record, connection);
+        Reselect(header, connection);
         int id1 = 0;
         int id2 = 0;
         ORV_CHECK(ReadConnectionIds(object, id1, id2, nullptr, &cache), "ERR415");
@@ -170,7 +213,7 @@ void Replay(CPage& page, const CXmlNode* record, int kind, RecreatedComponents& 
         CComponent* component = page.FindComponent(id);
         ORV_CHECK(component != nullptr, "ERR317");
         Record(inverse, page, LOG_COMPONENT_CHANGED, component);
-        Reselect(record, component);
+        Reselect(header, component);
         const CComponentType* before = component->type;
         ReadBack(ReadComponent(*component, object, true, nullptr, &cache));
         // A component read from a file may hold another number of pins than its type defines:
@@ -188,7 +231,7 @@ void Replay(CPage& page, const CXmlNode* record, int kind, RecreatedComponents& 
         auto* component = new CComponent(&page, id);
         Place(page.components, component, page.FindComponent(place), place);
         ReadBack(ReadComponent(*component, object, true, nullptr, &cache));
-        Reselect(record, component);
+        Reselect(header, component);
         recreated.insert(component);
         Record(inverse, page, LOG_COMPONENT_CREATED, component);
         break;
@@ -210,13 +253,13 @@ void Replay(CPage& page, const CXmlNode* record, int kind, RecreatedComponents& 
                 owner->pins.push_back(pin);
             }
             pin->component = owner;
-            Reselect(record, pin);
+            Reselect(header, pin);
             Record(inverse, page, LOG_POINT_CREATED, pin);
         } else {
             auto* vertex = new CVertex(&page, id);
             ReadBack(ReadVertice(*vertex, object, true, nullptr, &cache));
             Place(page.vertices, vertex, FindPoint(page, place), place);
-            Reselect(record, vertex);
+            Reselect(header, vertex);
             Record(inverse, page, LOG_POINT_CREATED, vertex);
         }
         break;
@@ -235,7 +278,7 @@ void Replay(CPage& page, const CXmlNode* record, int kind, RecreatedComponents& 
         connection->id1 = first;
         connection->id2 = second;
         Place(page.connections, connection, FindConnection(page, place), place);
-        Reselect(record, connection);
+        Reselect(header, connection);
         Record(inverse, page, LOG_CONNECTION_CREATED, connection);
         break;
     }
@@ -284,35 +327,91 @@ void Replay(CPage& page, const CXmlNode* record, int kind, RecreatedComponents& 
     }
 }
 
-// Replays the step text (length bytes), newest record first, writing the step that takes the
-// replay back into inverse.
-void ReplayStep(CPage& page, const char* text, size_t length, Inverse& inverse) {
-    CXmlReader reader;
-    CMemoryInputStream in(text, length);
-    ORV_CHECK(reader.Parse(in), "ERR305");
-    CXmlNode* step = reader.GetRoot();
-    ORV_CHECK(step != nullptr, "ERR306");
-    int stepId = GetInt(step, "id", 0);
-    ORV_CHECK(stepId != 0, "ERR307");
-    RecreatedComponents recreated;
-    // The element readers carry their attribute matches from one record to the next.
-    CReadCache cache;
-    if (stepId != LOG_TRANSACTION) {
-        Replay(page, step, stepId, recreated, inverse, cache);
-        return;
-    }
-    if (inverse.out != nullptr) {
-        inverse.out->Printf("<transaction id=%d>\r\n", LOG_TRANSACTION);
-    }
+// Replays the records from first, a list of siblings, newest (last) first.
+void ReplayNewestFirst(CPage& page, CXmlNode* first, RecreatedComponents& recreated,
+                       Inverse& inverse, ReplayCache& cache) {
     CXmlNode* last = nullptr;
-    for (CXmlNode* record = step->firstChild; record != nullptr; record = record->next) {
+    for (CXmlNode* record = first; record != nullptr; record = record->next) {
         record->back = last;
         last = record;
     }
     for (CXmlNode* record = last; record != nullptr; record = record->back) {
-        int kind = GetInt(record, "id", 0);
-        ORV_CHECK(kind != 0, "ERR308");
-        Replay(page, record, kind, recreated, inverse, cache);
+        Replay(page, record, recreated, inverse, cache);
+    }
+}
+
+// Replays the records of a transaction a stretch at a time, newest stretch first. Each stretch
+// is read on its own into a small tree that stays warm while it is replayed; one tree of a
+// whole large step would not, and building it would cost more than replaying it. The records
+// are the journal's own text, which the record scanner reads; anything it leaves goes to the
+// general reader.
+void ReplayStretches(CPage& page, const char* text, size_t length,
+                     const std::vector<size_t>& stretches, RecreatedComponents& recreated,
+                     Inverse& inverse) {
+    ORV_CHECK(stretches.size() >= 2 && stretches.back() <= length, "ERR305");
+    // Kept by the thread: its storage is ready for the next redo, rather than made and given
+    // back around every large one.
+    thread_local CRecordScanner scanner;
+    // The scanner's names last as long as it does, so one cache serves all its stretches.
+    ReplayCache scannedCache;
+    std::unique_ptr<CXmlReader> reader;
+    for (size_t i = stretches.size() - 1; i > 0; --i) {
+        ORV_CHECK(stretches[i - 1] < stretches[i], "ERR305");
+        const char* stretch = text + stretches[i - 1];
+        size_t stretchLength = stretches[i] - stretches[i - 1];
+        if (scanner.Scan(stretch, stretchLength)) {
+            const std::vector<CXmlNode*>& scanned = scanner.Elements();
+            for (auto record = scanned.rbegin(); record != scanned.rend(); ++record) {
+                Replay(page, *record, recreated, inverse, scannedCache);
+            }
+            continue;
+        }
+        if (!reader) {
+            reader = std::make_unique<CXmlReader>();
+            // A stretch starts between the records, inside the transaction.
+            reader->SetBaseDepth(1);
+        }
+        CMemoryInputStream in(stretch, stretchLength);
+        ORV_CHECK(reader->Parse(in), "ERR305");
+        // The matchers know names by the parse's own strings: each parse gets its own.
+        ReplayCache cache;
+        ReplayNewestFirst(page, reader->GetRoot(), recreated, inverse, cache);
+    }
+    scanner.Trim();
+}
+
+// Replays the step text (length bytes), newest record first, writing the step that takes the
+// replay back into inverse. stretches, when not empty, are where the stretches of a
+// transaction's records start and where its records end.
+void ReplayStep(CPage& page, const char* text, size_t length, Inverse& inverse,
+                const std::vector<size_t>& stretches) {
+    RecreatedComponents recreated;
+    if (!stretches.empty()) {
+        if (inverse.out != nullptr) {
+            inverse.out->Printf("<transaction id=%d>\r\n", LOG_TRANSACTION);
+        }
+        ReplayStretches(page, text, length, stretches, recreated, inverse);
+    } else {
+        CXmlReader reader;
+        CMemoryInputStream in(text, length);
+        ORV_CHECK(reader.Parse(in), "ERR305");
+        CXmlNode* step = reader.GetRoot();
+        ORV_CHECK(step != nullptr, "ERR306");
+        int stepId = GetInt(step, "id", 0);
+        ORV_CHECK(stepId != 0, "ERR307");
+        // The readers carry their attribute matches from one record to the next.
+        ReplayCache cache;
+        if (stepId != LOG_TRANSACTION) {
+            Replay(page, step, recreated, inverse, cache);
+            return;
+        }
+        if (inverse.out != nullptr) {
+            inverse.out->Printf("<transaction id=%d>\r\n", LOG_TRANSACTION);
+        }
+        ReplayNewestFirst(page, step->firstChild, recreated, inverse, cache);
+    }
+    if (inverse.stretches != nullptr) {
+        inverse.stretches->push_back(inverse.out->GetLength());
     }
     if (inverse.out != nullptr) {
         inverse.out->WriteString("</transaction>\r\n");
@@ -341,9 +440,12 @@ void CUndoLog::TakeBack(CPage& page, bool keepRedo) {
             redo = std::make_unique<RedoSteps>();
         }
         redo->scratch.Reset();
+        redo->scratchStretches.clear();
         inverse = {&redo->scratch, true};
+        inverse.stretches = &redo->scratchStretches;
     }
-    ReplayStep(page, slots->stepText[head], static_cast<size_t>(slots->stepLength[head]), inverse);
+    ReplayStep(page, slots->stepText[head], static_cast<size_t>(slots->stepLength[head]), inverse,
+               {});
     if (!keepRedo) {
         return;
     }
@@ -355,8 +457,15 @@ void CUndoLog::TakeBack(CPage& page, bool keepRedo) {
     }
     if (redo->text.size() == redo->count) {
         redo->text.emplace_back();
+        redo->stretches.emplace_back();
     }
-    redo->text[redo->count++].assign(redo->scratch.GetData(), redo->scratch.GetLength());
+    redo->text[redo->count].assign(redo->scratch.GetData(), redo->scratch.GetLength());
+    // A single record has no stretches: the step is read whole.
+    redo->stretches[redo->count].swap(redo->scratchStretches);
+    if (redo->stretches[redo->count].size() < 2) {
+        redo->stretches[redo->count].clear();
+    }
+    ++redo->count;
     redo->scratch.Reset();
 }
 
@@ -366,10 +475,11 @@ void CUndoLog::Redo(CPage& page) {
     }
     // The step is rebuilt in the buffer, which an open transaction would be using.
     ORV_CHECK(!inTransaction, "ERR1141");
-    buffer.Reset();
-    Inverse inverse{&buffer, false};
+    CMemoryOutputStream& step = Buffer();
+    step.Reset();
+    Inverse inverse{&step, false};
     const std::string& text = redo->text[redo->count - 1];
-    ReplayStep(page, text.data(), text.size(), inverse);
+    ReplayStep(page, text.data(), text.size(), inverse, redo->stretches[redo->count - 1]);
     --redo->count;
     CommitStep(false);
 }

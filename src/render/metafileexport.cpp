@@ -3,17 +3,15 @@
 #include "model/diagram.h"
 #include "model/messages.h"
 #include "model/page.h"
-#include "model/workerpool.h"
 #include "persist/streams.h"
 #include "render/drawer.h"
 #include "render/exportfile.h"
 #include "render/metafiledrawer.h"
+#include "render/pagefilesexport.h"
 #include "render/pagerenderer.h"
 
 #include <cerrno>
 #include <cstring>
-#include <functional>
-#include <memory>
 #include <new>
 #include <unordered_set>
 #include <vector>
@@ -23,35 +21,22 @@ namespace {
 constexpr double millimetresPerUnit = 0.27;
 constexpr uint32_t TRANSPARENT = 1;
 
-// Writes a metafile into a new file; write gives its bytes and the header's totals. On failure
-// says why in reason.
-bool WriteMetafileFile(CExportFile& file, std::string& reason,
-                       const std::function<std::array<char, 8>(COutputStream&)>& write) {
-    CFileOutputStream out(file.Handle());
-    out.WriteBehind();
-    std::array<char, 8> totals = write(out);
+// Writes the page's metafile into out, which goes to file, and puts the header's totals in place.
+// On failure says why in reason.
+bool WriteMetafileInto(const CPage& page, CExportFile& file, CFileOutputStream& out,
+                       std::string& reason) {
+    std::array<char, 8> totals = WriteMetafile(page, out);
     if (!out.Flush()) {
         reason = std::strerror(out.LastError());
         return false;
     }
-    if (!file.WriteAt(CMetafileDrawer::headerTotalsOffset, totals.data(), totals.size()) ||
-        !file.Commit(out)) {
+    if (!file.WriteAt(CMetafileDrawer::headerTotalsOffset, totals.data(), totals.size())) {
         reason = file.Reason();
         return false;
     }
     return true;
 }
 
-bool WriteMetafileFile(const CPage& page, CExportFile& file, std::string& reason) {
-    return WriteMetafileFile(file, reason,
-                             [&](COutputStream& out) { return WriteMetafile(page, out); });
-}
-
-// A page's metafile drawn into memory, ready to be written.
-struct DrawnMetafile {
-    CMemoryOutputStream bytes;
-    std::array<char, 8> totals{};
-};
 bool ExportOneMetafile(const CPage& page, const std::string& path) {
     CExportFile file(path);
     if (!file.Create()) {
@@ -59,53 +44,17 @@ bool ExportOneMetafile(const CPage& page, const std::string& path) {
             FormatText("Unable to create the file %s: %s", path.c_str(), file.Reason().c_str()));
         return false;
     }
+    CFileOutputStream out(file.Handle());
+    out.WriteBehind();
     std::string reason;
-    if (!WriteMetafileFile(page, file, reason)) {
+    if (!WriteMetafileInto(page, file, out, reason) || !file.Commit(out)) {
+        if (reason.empty()) {
+            reason = file.Reason();
+        }
         ShowMessage(FormatText("Unable to write %s: %s", path.c_str(), reason.c_str()));
         return false;
     }
     return true;
-}
-
-// path names the file being written, for the message of a failure that ends the export.
-bool ExportEveryMetafile(const CDiagram& diagram, const std::string& folder, std::string& path) {
-    std::vector<const CPage*> pages(diagram.pages.begin(), diagram.pages.end());
-    bool parallel = WorkerThreadCount() > 1 && pages.size() > 1;
-    // With several threads the pages are drawn into memory on the pool, a few ahead, and the
-    // files made and written in page order, so the first failure stops the export as before.
-    std::vector<std::unique_ptr<DrawnMetafile>> drawn(pages.size());
-    std::vector<std::string> names = MetafileNames(diagram);
-    auto draw = [&](size_t i) {
-        if (!parallel) {
-            return;
-        }
-        auto metafile = std::make_unique<DrawnMetafile>();
-        metafile->totals = WriteMetafile(*pages[i], metafile->bytes);
-        drawn[i] = std::move(metafile);
-    };
-    auto write = [&](size_t i) {
-        path = FormatText("%s%s.emf", folder.c_str(), names[i].c_str());
-        std::unique_ptr<DrawnMetafile> metafile = std::move(drawn[i]);
-        CExportFile file(path);
-        if (!file.Create()) {
-            ShowMessage(
-                FormatText("Error , cannot open %s: %s", path.c_str(), file.Reason().c_str()));
-            return false;
-        }
-        std::string reason;
-        bool written = metafile == nullptr
-                           ? WriteMetafileFile(*pages[i], file, reason)
-                           : WriteMetafileFile(file, reason, [&](COutputStream& out) {
-                                 out.Write(metafile->bytes.GetData(), metafile->bytes.GetLength());
-                                 return metafile->totals;
-                             });
-        if (!written) {
-            ShowMessage(FormatText("Unable to write %s: %s", path.c_str(), reason.c_str()));
-            return false;
-        }
-        return true;
-    };
-    return RunInOrder(pages.size(), static_cast<size_t>(WorkerThreadCount()), draw, write);
 }
 
 } // namespace
@@ -140,15 +89,22 @@ bool ExportMetafile(const CPage& page, const std::string& path) {
     }
 }
 
-bool ExportMetafiles(const CDiagram& diagram, const std::string& folder) {
-    std::string path; // the file being written when memory ran out
-    try {
-        return ExportEveryMetafile(diagram, folder, path);
-    } catch (const std::bad_alloc&) {
-        ShowMessage(FormatText("Unable to write %s: %s", (path.empty() ? folder : path).c_str(),
-                               std::strerror(ENOMEM)));
-        return false;
-    }
+bool ExportMetafiles(const CDiagram& diagram, const std::string& folder) try {
+    // A page that runs out of memory is named by its file; the names themselves by the folder.
+    std::vector<const CPage*> pages(diagram.pages.begin(), diagram.pages.end());
+    std::vector<std::string> names = MetafileNames(diagram);
+    return ExportPageFiles(
+        pages.size(),
+        [&](size_t i) { return FormatText("%s%s.emf", folder.c_str(), names[i].c_str()); },
+        [&](size_t i, CExportFile& file, CFileOutputStream& out, std::string& reason) {
+            return WriteMetafileInto(*pages[i], file, out, reason);
+        },
+        [](const std::string& path, const std::string& reason) {
+            return FormatText("Error , cannot open %s: %s", path.c_str(), reason.c_str());
+        });
+} catch (const std::bad_alloc&) {
+    ShowMessage(FormatText("Unable to write %s: %s", folder.c_str(), std::strerror(ENOMEM)));
+    return false;
 }
 
 std::string MetafileName(const CPage& page, int number) {

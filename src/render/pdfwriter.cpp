@@ -7,6 +7,7 @@
 #include "model/workerpool.h"
 #include "persist/componentlibrary.h"
 #include "persist/documentformat.h"
+#include "persist/sparememorystreams.h"
 #include "render/drawer.h"
 #include "render/exportfile.h"
 #include "render/pagerenderer.h"
@@ -208,17 +209,18 @@ void WritePdfPages(const CDiagram& diagram, CPdfWriter& writer) {
         return;
     }
     std::vector<std::unique_ptr<CMemoryOutputStream>> contents(pages.size());
+    CSpareMemoryStreams spare;
     const CPdfFont& font = *writer.font;
     RunInOrder(
         pages.size(), static_cast<size_t>(WorkerThreadCount()),
         [&](size_t i) {
-            auto content = std::make_unique<CMemoryOutputStream>();
+            std::unique_ptr<CMemoryOutputStream> content = spare.Take();
             RenderPdfPageContent(*pages[i], diagram, font, *content);
             contents[i] = std::move(content);
         },
         [&](size_t i) {
             WritePdfPageObjects(*pages[i], diagram, writer, *contents[i]);
-            contents[i].reset();
+            spare.GiveBack(std::move(contents[i]));
             return true;
         });
 }

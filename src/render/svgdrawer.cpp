@@ -113,6 +113,7 @@ void AppendXmlText(std::string& out, const std::string& windows1252) {
 }
 
 const std::string& CSvgImageCache::DataAddress(const CComponentType& type) {
+    std::lock_guard<std::mutex> lock(guard);
     auto found = addresses.find(&type);
     if (found != addresses.end()) {
         return found->second;

@@ -4,19 +4,21 @@
 
 #include <array>
 #include <map>
+#include <mutex>
 #include <string>
 
 class COutputStream;
 class CComponentType;
 
 // The PNG pictures of the library's images as SVG data addresses, made once per export and
-// shared by the pages it writes.
+// shared by the pages it writes, which may be drawn on several threads at once.
 class CSvgImageCache {
   public:
     // "data:image/png;base64,..." of the type's bitmap, top row first.
     const std::string& DataAddress(const CComponentType& type);
 
   private:
+    std::mutex guard; // an address, once made, stays where it is: the map never moves it
     std::map<const CComponentType*, std::string> addresses;
 };
 

@@ -7,6 +7,7 @@
 #include "render/drawer.h"
 #include "render/exportfile.h"
 #include "render/metafileexport.h"
+#include "render/pagefilesexport.h"
 #include "render/pagerenderer.h"
 #include "render/svgdrawer.h"
 
@@ -78,28 +79,6 @@ bool ExportOneSvg(const CPage& page, const std::string& path) {
     return true;
 }
 
-bool ExportEverySvg(const CDiagram& diagram, const std::string& folder, std::string& path) {
-    CSvgImageCache images; // each image is encoded once for all pages
-    // Named as the metafiles are, so that pages of the same name do not overwrite each other.
-    std::vector<std::string> names = MetafileNames(diagram);
-    size_t number = 0;
-    for (const CPage* page : diagram.pages) {
-        path = FormatText("%s%s.svg", folder.c_str(), names[number++].c_str());
-        CExportFile file(path);
-        if (!file.Create()) {
-            ShowMessage(
-                FormatText("Error , cannot open %s: %s", path.c_str(), file.Reason().c_str()));
-            return false;
-        }
-        std::string reason;
-        if (!WriteSvgFile(*page, images, file, reason)) {
-            ShowMessage(FormatText("Unable to write %s: %s", path.c_str(), reason.c_str()));
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 bool ExportSvg(const CPage& page, const std::string& path) {
@@ -111,13 +90,27 @@ bool ExportSvg(const CPage& page, const std::string& path) {
     }
 }
 
-bool ExportSvgs(const CDiagram& diagram, const std::string& folder) {
-    std::string path; // the file being written when memory ran out
-    try {
-        return ExportEverySvg(diagram, folder, path);
-    } catch (const std::bad_alloc&) {
-        ShowMessage(FormatText("Unable to write %s: %s", (path.empty() ? folder : path).c_str(),
-                               std::strerror(ENOMEM)));
-        return false;
-    }
+bool ExportSvgs(const CDiagram& diagram, const std::string& folder) try {
+    // A page that runs out of memory is named by its file; the names themselves by the folder.
+    CSvgImageCache images; // each image is encoded once for all pages
+    std::vector<const CPage*> pages(diagram.pages.begin(), diagram.pages.end());
+    // Named as the metafiles are, so that pages of the same name do not overwrite each other.
+    std::vector<std::string> names = MetafileNames(diagram);
+    return ExportPageFiles(
+        pages.size(),
+        [&](size_t i) { return FormatText("%s%s.svg", folder.c_str(), names[i].c_str()); },
+        [&](size_t i, CExportFile&, CFileOutputStream& out, std::string& reason) {
+            WriteSvg(*pages[i], ExportFontOf(*pages[i]), out, images);
+            if (!out.Flush()) {
+                reason = std::strerror(out.LastError());
+                return false;
+            }
+            return true;
+        },
+        [](const std::string& path, const std::string& reason) {
+            return FormatText("Error , cannot open %s: %s", path.c_str(), reason.c_str());
+        });
+} catch (const std::bad_alloc&) {
+    ShowMessage(FormatText("Unable to write %s: %s", folder.c_str(), std::strerror(ENOMEM)));
+    return false;
 }

@@ -26,7 +26,8 @@ void WriteSvg(const CPage& page, const ExportFont& font, COutputStream& out, CSv
 // complete. Failures are shown with the path and the reason.
 bool ExportSvg(const CPage& page, const std::string& path);
 
-// Every page into folder, each named as the metafile export names it with ".svg". Stops at the
-// first page that cannot be written, with "Error , cannot open %s: %s" when its file cannot be
-// created; earlier pages stay written.
+// Every page into folder, each named as the metafile export names it (MetafileNames) with
+// ".svg", the pages drawn side by side on the workers. Stops at the first page that cannot be
+// written, with "Error , cannot open %s: %s" when its file cannot be created; earlier pages stay
+// written, later ones are not touched.
 bool ExportSvgs(const CDiagram& diagram, const std::string& folder);

@@ -5,6 +5,7 @@
 #include "editor/libraryfilter.h"
 #include "editor/pageviewports.h"
 #include "model/pagecheck.h"
+#include "model/workerpool.h"
 
 #include <cmath>
 #include <string>
@@ -202,6 +203,39 @@ TEST_F(Navigation, ChoosingAFindingFindsItsObjectsWhileTheyLast) {
     resistor->selected = 1;
     page->DeleteSelection();
     EXPECT_TRUE(IsEmpty(ResolveFinding(diagram, *pin)));
+}
+
+TEST_F(Navigation, CheckingOnSeveralThreadsListsWhatOneThreadLists) {
+    // Three pages with different faults, the middle one clean.
+    AddComponent("Resistor", {0, 0, 0, 0});
+    AddWire({200, 0}, {300, 0});
+    diagram.AddPage();
+    CPage* third = diagram.AddPage();
+    page = third;
+    AddWire({0, 0}, {0, 0});
+    AddWire({0, 100}, {50, 100});
+    AddWire({0, 100}, {80, 100});
+    auto list = [&](CPage* only, int threads) {
+        SetWorkerThreadCount(threads);
+        CheckCounters counters;
+        std::string listed;
+        for (const ListedFinding& f : CheckAndList(diagram, only, counters)) {
+            listed +=
+                std::to_string(f.pageNumber) + (f.page == third ? "T " : "  ") + f.line + "\n";
+        }
+        SetWorkerThreadCount(0);
+        return FormatCheckReport(counters) + "\n" + listed;
+    };
+    std::string single = list(nullptr, 1);
+    EXPECT_NE(single.find("1  page 1: unconnected pin"), std::string::npos) << single;
+    EXPECT_NE(single.find("3T page 3: zero-length connection"), std::string::npos) << single;
+    EXPECT_EQ(single.find("page 2:"), std::string::npos) << single;
+    EXPECT_EQ(list(nullptr, 8), single);
+    // One page alone keeps its number in the document.
+    std::string alone = list(third, 8);
+    EXPECT_EQ(alone, list(third, 1));
+    EXPECT_EQ(alone.find("page 1:"), std::string::npos) << alone;
+    EXPECT_NE(alone.find("3T page 3: zero-length connection"), std::string::npos) << alone;
 }
 
 TEST_F(Navigation, ADroppedSymbolLandsAtTheDropPointAsOneStepSelected) {

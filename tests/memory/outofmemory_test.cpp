@@ -178,8 +178,8 @@ TEST_F(OutOfMemoryTest, SavingAndExportingThatRunOutLeaveEveryFileAsItWas) {
 }
 
 TEST_F(OutOfMemoryTest, AMillionEmptyPagesLoadWithinALimitOnTheirMemory) {
-    // 4 MiB of empty pages: before their journals were made on first use, each page held
-    // about 2.3 KB of journal slots, 2.4 GB in all.
+    // 4 MiB of empty pages: when every page made its journal, registries and point map up
+    // front, each held about 3 KB, 2.4 GB in all.
     const int pages = 1 << 20;
     std::string text = "<Document width=2100 height=2970>";
     text.reserve(text.size() + 4 * static_cast<size_t>(pages) + 16);
@@ -192,15 +192,23 @@ TEST_F(OutOfMemoryTest, AMillionEmptyPagesLoadWithinALimitOnTheirMemory) {
 
     CDiagram diagram(library.get());
     size_t before = allocationhook::Held();
-    // About 750 bytes a page remain (the page, its registries and lists): 1 GiB holds them all.
-    allocationhook::SetLimit(before + (size_t{1024} << 20));
+    // About 265 bytes a page remain (the page with its lists and empty members, and its entry
+    // in the page list): 300 MiB holds them all, and a member that takes memory for every page
+    // again goes past it.
+    allocationhook::SetLimit(before + (size_t{300} << 20));
     bool loaded = LoadDocumentFile(diagram, Path("pages.xml"));
     allocationhook::SetLimit(0);
     ASSERT_TRUE(loaded) << (messages.Messages().empty() ? "" : messages.Messages()[0]);
     EXPECT_EQ(diagram.pages.size(), static_cast<size_t>(pages));
-    EXPECT_TRUE(diagram.pages.back()->journal.slots == nullptr);
+    // Nothing is made for a page until it is used: neither its journal nor its id registries.
+    for (CPage* empty : {diagram.pages.front(), diagram.pages.back()}) {
+        EXPECT_TRUE(empty->journal.slots == nullptr);
+        EXPECT_EQ(empty->componentIds.Capacity() + empty->vertexIds.Capacity() +
+                      empty->connectionIds.Capacity(),
+                  0);
+    }
 
-    // The first edit of a page makes its journal, and undo works as ever.
+    // The first edit of a page makes its journal and registry, and undo works as ever.
     CPage& page = *diagram.pages.back();
     page.journal.BeginTransaction();
     page.AddVertex(CPoint(5, 5));

@@ -126,7 +126,25 @@ TEST(ObjectRegistry, GrowsFrom128To256AndKeepsEveryEntry) {
     }
 }
 
+// A registry makes its containers with its first entry; until then it answers as an empty one.
+TEST(ObjectRegistry, BeforeItsFirstEntryItIsEmpty) {
+    CObjectRegistry registry;
+    EXPECT_EQ(registry.FindObject(1), nullptr);
+    EXPECT_EQ(registry.NextId(), 1);
+    EXPECT_EQ(registry.Count(), 0);
+    EXPECT_EQ(registry.Capacity(), 0);
+    EXPECT_EQ(registry.IssueId(Object(1)), 1);
+    EXPECT_EQ(registry.Capacity(), 128);
+}
+
 TEST(ObjectRegistryDeathTest, MisuseIsAnInternalFault) {
+    CObjectRegistry unused;
+    EXPECT_DEATH(unused.ReleaseId(1), "ERR452");
+    CObjectRegistry discarded;
+    discarded.IssueId(Object(1));
+    discarded.Discard();
+    discarded.ReleaseId(1); // a page being destroyed releases its ids unchecked
+    EXPECT_DEATH(discarded.FindObject(1), "ERR1065");
     CObjectRegistry registry;
     registry.IssueId(Object(1));
     EXPECT_DEATH(registry.InsertId(Object(2), 1), "ERR448");

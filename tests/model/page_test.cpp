@@ -202,6 +202,14 @@ TEST(PointIndexMap, TheLaterPointWithANumberWins) {
     EXPECT_EQ(map.Find(65537), v3);
     map.Clear();
     EXPECT_EQ(map.Find(2), nullptr);
+    EXPECT_EQ(map.Find(65537), nullptr);
+    // A cleared map holds nothing and is filled again for the next page read.
+    map.AddPin(p1, 1, 1);
+    map.AddVertex(v2, 1);
+    EXPECT_EQ(map.Find(65537), p1);
+    EXPECT_EQ(map.Find(2), v2);
+    EXPECT_EQ(map.Find(7), nullptr);
+    EXPECT_EQ(CPointIndexMap().Find(7), nullptr);
 }
 
 TEST_F(PageWiringTest, CheckIntegrityFindsEachFault) {

@@ -1,6 +1,7 @@
 #include "model/diagram.h"
 #include "model/page.h"
 #include "model/testlibrary.h"
+#include "persist/documentformat.h"
 #include "persist/undolog.h"
 
 #include <gtest/gtest.h>
@@ -281,6 +282,70 @@ TEST_F(JournalTest, RedoRestoresOrderSelectionAndTheSavePoint) {
     journal.Redo(page);
     journal.Rollback(page);
     EXPECT_FALSE(journal.CanRedo());
+}
+
+// Steps of many records are redone a stretch of records at a time. A large creation and a
+// large delete both come back exactly: list order, ids, selection, texts holding markup
+// characters and line breaks, and the step that redo records.
+TEST_F(JournalTest, LargeStepsAreRedoneExactly) {
+    auto exact = [this]() {
+        CMemoryOutputStream text;
+        WritePage(page, text, false);
+        std::string state(text.GetData(), text.GetLength());
+        for (const CComponent* c : page.components) {
+            state += "C" + std::to_string(c->id) + "s" + std::to_string(c->selected);
+            for (const CConnectionPoint* pin : c->pins) {
+                state += " P" + std::to_string(pin->id) + "s" + std::to_string(pin->selected);
+            }
+        }
+        for (const CVertex* v : page.vertices) {
+            state += " V" + std::to_string(v->id) + "s" + std::to_string(v->selected);
+        }
+        for (const CConnection* w : page.connections) {
+            state += " W" + std::to_string(w->id) + "s" + std::to_string(w->selected);
+        }
+        return state + "\n" + (journal.CanUndo() ? journal.StepText(0) : "");
+    };
+    // Stays: the steps below add to a page that holds something.
+    CVertex* anchor = CreateVertex({-5, -5});
+    Connect(anchor, CreateVertex({-5, -10}));
+    std::string empty = exact();
+    journal.BeginTransaction();
+    for (int i = 0; i < 150; ++i) {
+        CComponent* c = CreateComponent(i % 3 != 0 ? "Resistor" : "R", {i * 80, 0, 0, 0});
+        c->outerText = "R" + std::to_string(i) + (i % 2 != 0 ? " <a>=&amp;/>\r\nb" : "");
+        c->selected = i % 2;
+        CVertex* v = CreateVertex({i * 80, 100});
+        v->selected = i % 2;
+        if (!c->pins.empty()) {
+            c->pins.front()->outerText = "pin\n" + std::to_string(i);
+            Connect(c->pins.front(), v)->selected = i % 2;
+        } else {
+            Connect(anchor, v)->selected = i % 2;
+        }
+    }
+    journal.EndTransaction();
+    std::string built = exact();
+    std::string builtById = Snapshot();
+    journal.Undo(page);
+    ASSERT_EQ(exact(), empty);
+    // The full forms of 450 and more objects make several stretches.
+    ASSERT_GT(std::string(journal.RedoText(0)).size(), 40000u);
+    journal.Redo(page);
+    ASSERT_EQ(exact(), built);
+
+    page.DeleteSelection();
+    std::string deleted = exact();
+    journal.Undo(page); // puts the deleted objects back at the ends of their lists
+    EXPECT_EQ(Snapshot(), builtById);
+    journal.Redo(page);
+    EXPECT_EQ(exact(), deleted);
+    journal.Undo(page);
+    journal.Undo(page);
+    EXPECT_EQ(exact(), empty);
+    journal.Redo(page);
+    journal.Redo(page);
+    EXPECT_EQ(exact(), deleted);
 }
 
 TEST_F(JournalTest, CancelDropsTheRecordsAndBracketingMisuseIsAFault) {

@@ -13,6 +13,7 @@
 #include "render/drawinglanguage.h"
 #include "render/metafileexport.h"
 #include "render/pdfwriter.h"
+#include "render/svgexport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,8 @@ namespace {
 const std::string cli = std::string(ORV_BUILD_DIR) + "/orv-cli";
 const std::string demo = std::string(ORV_SOURCE_DIR) + "/examples/demo.xml";
 
-// Every file a document gives: saved, as PDF, as EMF pages, and its check with each finding.
+// Every file a document gives: saved, as PDF, as EMF and SVG pages, and its check with each
+// finding.
 using Outputs = std::map<std::string, std::string>;
 
 class PageParallelTest : public ::testing::Test {
@@ -52,6 +54,7 @@ class PageParallelTest : public ::testing::Test {
         EXPECT_TRUE(LoadDocumentFile(fromPdf, folder / "out.pdf"));
         EXPECT_TRUE(SaveDocumentFile(fromPdf, folder / "from-pdf.xml"));
         EXPECT_TRUE(ExportMetafiles(diagram, folder.path + "/"));
+        EXPECT_TRUE(ExportSvgs(diagram, folder.path + "/"));
         CheckCounters counters;
         std::string findings;
         CheckPages(diagram.pages, counters, [&](size_t page, const CheckFinding& finding) {
@@ -71,7 +74,8 @@ class PageParallelTest : public ::testing::Test {
         Outputs single = Produce(document, 1);
         EXPECT_EQ(single["saved.xml"], ReadWholeFile(document));
         EXPECT_EQ(single["from-pdf.xml"], single["saved.xml"]);
-        EXPECT_GE(single.size(), 5u); // saved, pdf, at least two pages, check
+        // saved, from its PDF, pdf, at least two pages as EMF and as SVG, check
+        EXPECT_GE(single.size(), 8u);
         for (int threads : {2, 8}) {
             Outputs parallel = Produce(document, threads);
             ASSERT_EQ(parallel.size(), single.size()) << threads;
@@ -101,6 +105,44 @@ TEST_F(PageParallelTest, GeneratedDocumentGivesTheSameBytesWithOneTwoAndEightThr
             .write(text.GetData(), static_cast<std::streamsize>(text.GetLength()));
     }
     ExpectSameWithEveryThreadCount(path);
+}
+
+TEST_F(PageParallelTest, AFileThatCannotBeMadeStopsEveryPageFileExportInPageOrder) {
+    TempFolder folder;
+    WriteWholeFile(
+        folder / "doc.xml",
+        DocumentText({R"d(<Document width=400 height=300 name="" fontname="" )d"
+                      R"d(fontsize=12 version="1.0">)d",
+                      R"d(<Page width=100 height=100 name="A">)d", "</Page>",
+                      R"d(<Page width=100 height=100 name="B">)d", "</Page>",
+                      R"d(<Page width=100 height=100 name="C">)d", "</Page>", "</Document>"}));
+    CDiagram diagram(&library);
+    ASSERT_TRUE(LoadDocumentFile(diagram, folder / "doc.xml"));
+    struct Export {
+        const char* extension;
+        bool (*run)(const CDiagram&, const std::string&);
+    };
+    for (Export format : {Export{".emf", ExportMetafiles}, Export{".svg", ExportSvgs}}) {
+        for (int threads : {1, 2, 8}) {
+            SetWorkerThreadCount(threads);
+            TempFolder out;
+            // Page B's name is taken by a folder; page C's file is there from before.
+            std::string ext = format.extension;
+            std::filesystem::create_directory(out / ("B" + ext));
+            WriteWholeFile(out / ("C" + ext), "old");
+            MessageRecorder messages;
+            EXPECT_FALSE(format.run(diagram, out.path + "/"));
+            ASSERT_EQ(messages.Messages().size(), 1u);
+            EXPECT_EQ(messages.Messages()[0].rfind("Error , cannot open " + (out / ("B" + ext)), 0),
+                      0u)
+                << messages.Messages()[0];
+            // The pages before stay written, the ones after are not touched, nothing is left over.
+            EXPECT_GT(ReadWholeFile(out / ("A" + ext)).size(), 20u) << ext << threads;
+            EXPECT_EQ(ReadWholeFile(out / ("C" + ext)), "old") << ext << threads;
+            EXPECT_EQ(out.Files(), (std::vector<std::string>{"A" + ext, "B" + ext, "C" + ext}))
+                << ext << threads;
+        }
+    }
 }
 
 TEST(PageParallelCli, ThreadCountComesFromTheEnvironment) {
