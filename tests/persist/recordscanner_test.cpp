@@ -2,6 +2,7 @@
 #include "persist/recordscanner.h"
 #include "persist/streams.h"
 #include "persist/xmlreader.h"
+#include "xmltreedump.h"
 
 #include <gtest/gtest.h>
 
@@ -13,29 +14,6 @@
 
 namespace {
 
-// A tree in a compact form: tag(name=value,...)[children], siblings separated by spaces.
-std::string Dump(const CXmlNode* node) {
-    std::string out;
-    for (; node != nullptr; node = node->next) {
-        if (!out.empty()) {
-            out += ' ';
-        }
-        out += node->tag;
-        if (node->attrCount > 0) {
-            out += '(';
-            for (int i = 0; i < node->attrCount; ++i) {
-                out += (i > 0 ? "," : "");
-                out += std::string(node->attrNames[i]) + "=" + node->attrValues[i];
-            }
-            out += ')';
-        }
-        if (node->firstChild != nullptr) {
-            out += "[" + Dump(node->firstChild) + "]";
-        }
-    }
-    return out;
-}
-
 // What the scanner reads, or "refused".
 std::string Scanned(CRecordScanner& scanner, const std::string& text) {
     if (!scanner.Scan(text.data(), text.size())) {
@@ -43,7 +21,7 @@ std::string Scanned(CRecordScanner& scanner, const std::string& text) {
         return "refused";
     }
     const std::vector<CXmlNode*>& elements = scanner.Elements();
-    return elements.empty() ? "" : Dump(elements.front());
+    return elements.empty() ? "" : DumpXmlTree(elements.front());
 }
 
 // What the general reader makes of the same text read as a stretch between records.
@@ -55,7 +33,7 @@ std::string General(const std::string& text) {
     if (!reader.Parse(in)) {
         return "failed";
     }
-    return Dump(reader.GetRoot());
+    return DumpXmlTree(reader.GetRoot());
 }
 
 TEST(RecordScanner, ReadsTheJournalFormsAsTheGeneralReaderDoes) {

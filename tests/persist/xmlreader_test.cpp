@@ -1,6 +1,7 @@
 #include "model/messages.h"
 #include "persist/streams.h"
 #include "persist/xmlreader.h"
+#include "xmltreedump.h"
 
 #include <gtest/gtest.h>
 
@@ -9,29 +10,6 @@
 #include <vector>
 
 namespace {
-
-// The tree in a compact form: tag(name=value,...)[children] siblings separated by spaces.
-std::string Dump(const CXmlNode* node) {
-    std::string out;
-    for (; node != nullptr; node = node->next) {
-        if (!out.empty()) {
-            out += ' ';
-        }
-        out += node->tag;
-        if (node->attrCount > 0) {
-            out += '(';
-            for (int i = 0; i < node->attrCount; ++i) {
-                out += (i > 0 ? "," : "");
-                out += std::string(node->attrNames[i]) + "=" + node->attrValues[i];
-            }
-            out += ')';
-        }
-        if (node->firstChild != nullptr) {
-            out += "[" + Dump(node->firstChild) + "]";
-        }
-    }
-    return out;
-}
 
 struct Outcome {
     int parsed;
@@ -42,7 +20,7 @@ struct Outcome {
 Outcome ParseWith(CXmlReader& reader, CInputStream& stream) {
     MessageRecorder recorder;
     int parsed = reader.Parse(stream);
-    return {parsed, Dump(reader.GetRoot()), recorder.Messages()};
+    return {parsed, DumpXmlTree(reader.GetRoot()), recorder.Messages()};
 }
 
 Outcome ParseText(const std::string& text) {
@@ -238,7 +216,7 @@ TEST(XmlReader, HandsOverCompletedElementsAndDropsThem) {
     CXmlReader reader;
     std::vector<std::string> seen;
     reader.SetElementHandler(1, [&](CXmlNode* element) {
-        seen.push_back(Dump(element));
+        seen.push_back(DumpXmlTree(element));
         return CXmlReader::DROP_ELEMENT;
     });
     CStringInputStream stream(text);
@@ -250,7 +228,7 @@ TEST(XmlReader, HandsOverCompletedElementsAndDropsThem) {
                                ") item(b=" + std::to_string(i) + ")]");
     }
     EXPECT_EQ(seen[400], "tail");
-    EXPECT_EQ(Dump(reader.GetRoot()), "doc(v=1)");
+    EXPECT_EQ(DumpXmlTree(reader.GetRoot()), "doc(v=1)");
 
     // A handler that refuses ends the parse; the reader adds no message of its own.
     int calls = 0;
@@ -276,14 +254,14 @@ TEST(XmlReader, AfterTheRootNothingIsKeptOrHandedOver) {
     std::vector<std::string> seen;
     for (int depth : {0, 1, 2}) {
         reader.SetElementHandler(depth, [&seen](CXmlNode* element) {
-            seen.push_back(Dump(element));
+            seen.push_back(DumpXmlTree(element));
             return CXmlReader::KEEP_ELEMENT;
         });
     }
     MessageRecorder recorder;
     CStringInputStream stream(text);
     ASSERT_EQ(reader.Parse(stream), 1);
-    EXPECT_EQ(Dump(reader.GetRoot()), "doc[page(n=1)]");
+    EXPECT_EQ(DumpXmlTree(reader.GetRoot()), "doc[page(n=1)]");
     EXPECT_EQ(seen, (std::vector<std::string>{"page(n=1)", "doc[page(n=1)]"}));
 
     // What follows is still read: a fault there fails the parse as before.
@@ -295,7 +273,7 @@ TEST(XmlReader, AfterTheRootNothingIsKeptOrHandedOver) {
     CXmlReader whole;
     CStringInputStream again("<a/><b><c/></b>\r\n");
     ASSERT_EQ(whole.Parse(again), 1);
-    EXPECT_EQ(Dump(whole.GetRoot()), "a b[c]");
+    EXPECT_EQ(DumpXmlTree(whole.GetRoot()), "a b[c]");
 }
 
 // Handlers at two depths: the inner one sees the open elements around it and chooses which
@@ -317,13 +295,13 @@ TEST(XmlReader, HandlersAtTwoDepthsKeepOrDropAndSeeTheirAncestors) {
     std::vector<std::string> outer;
     reader.SetElementHandler(2, [&](CXmlNode* element) {
         inner.push_back(std::string(GetString(reader.OpenElement(1), "k", "?")) + ":" +
-                        Dump(element));
+                        DumpXmlTree(element));
         EXPECT_EQ(reader.OpenElement(0)->tag, std::string("doc"));
         return std::string(element->tag) == "item" ? CXmlReader::DROP_ELEMENT
                                                    : CXmlReader::KEEP_ELEMENT;
     });
     reader.SetElementHandler(1, [&](CXmlNode* element) {
-        outer.push_back(Dump(element));
+        outer.push_back(DumpXmlTree(element));
         return CXmlReader::DROP_ELEMENT;
     });
     CStringInputStream stream(text);
@@ -337,7 +315,7 @@ TEST(XmlReader, HandlersAtTwoDepthsKeepOrDropAndSeeTheirAncestors) {
                                     std::to_string(i) + "=x)");
     }
     EXPECT_EQ(outer, (std::vector<std::string>{"list(k=a)[other(w=3)]", "list(k=b)"}));
-    EXPECT_EQ(Dump(reader.GetRoot()), "doc(v=0)");
+    EXPECT_EQ(DumpXmlTree(reader.GetRoot()), "doc(v=0)");
 }
 
 class XmlLookups : public ::testing::Test {
