@@ -244,9 +244,11 @@ TEST_F(SafeFileTest, LeftoversOfEndedWritersAreRemovedByTheNextWrite) {
     Write(Path(".orv-12x-0.tmp"), "mine");
 
     ASSERT_TRUE(SaveDocumentFile(diagram, target));
-    EXPECT_EQ(Names(folder),
-              (std::vector<std::string>{
-                  ".orv-12x-0.tmp", ".orv-" + std::to_string(::getppid()) + "-0.tmp", "doc.xml"}));
+    // Names come sorted; where the parent's id sorts against "12x" depends on its digits.
+    std::vector<std::string> kept{".orv-12x-0.tmp",
+                                  ".orv-" + std::to_string(::getppid()) + "-0.tmp", "doc.xml"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(Names(folder), kept);
 
     // A writer ended by a signal it can handle removes its own temporary on the way out.
     status = RunBounded([&]() {
