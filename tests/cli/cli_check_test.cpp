@@ -45,16 +45,16 @@ std::string Report(int single, int unconnected) {
            "page(s)\n";
 }
 
-// Page 1: one wire between two free vertices. Page 2: a resistor with both pins open.
-std::string TwoPageDocument() {
+// Page 1: one wire between two free vertices. Page 2: a resistor with both pins open. Each test
+// writes its own file (name): ctest runs the tests of this file side by side.
+std::string TwoPageDocument(const std::string& name) {
     std::string pins =
         "<ConnectionPoint pos=\"(0,10)\" id=65537 innerText=\"\" outerText=\"\"/>\r\n"
         "<ConnectionPoint pos=\"(60,10)\" id=65538 innerText=\"\" outerText=\"\"/>\r\n";
     return WriteDocument(
-        "check_two_pages.xml",
-        Page("", "<Vertice pos=\"(0,0)\" id=1/>\r\n<Vertice pos=\"(50,20)\" id=2/>\r\n",
-             "<Connection id1=1 id2=2/>\r\n") +
-            Page(Component("Resistor", "(100,100,160,120)", "", "R1", pins), "", ""));
+        name, Page("", "<Vertice pos=\"(0,0)\" id=1/>\r\n<Vertice pos=\"(50,20)\" id=2/>\r\n",
+                   "<Connection id1=1 id2=2/>\r\n") +
+                  Page(Component("Resistor", "(100,100,160,120)", "", "R1", pins), "", ""));
 }
 
 TEST(CliCheck, ACleanDocumentReportsZerosAndExitsZero) {
@@ -67,7 +67,7 @@ TEST(CliCheck, ACleanDocumentReportsZerosAndExitsZero) {
 }
 
 TEST(CliCheck, FindingsOfEveryPageOrOfOnePage) {
-    std::string path = TwoPageDocument();
+    std::string path = TwoPageDocument("check_two_pages_findings.xml");
     struct Case {
         std::string arguments;
         std::string out;
@@ -91,7 +91,7 @@ TEST(CliCheck, FindingsOfEveryPageOrOfOnePage) {
 }
 
 TEST(CliCheck, BadArgumentsAndBadDocuments) {
-    std::string twoPages = TwoPageDocument();
+    std::string twoPages = TwoPageDocument("check_two_pages_arguments.xml");
     std::string broken = testing::TempDir() + "check_broken.xml";
     std::ofstream(broken, std::ios::binary) << "<Document <Page";
     // A pin with two connections: the document is refused whole.
