@@ -3,10 +3,15 @@
 #include "app/userprompts.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
+
+#include <functional>
+#include <memory>
 
 // Answers the application's questions from fields the test sets, and counts them.
 class ScriptedPrompts : public UserPrompts {
@@ -93,4 +98,22 @@ inline void DoubleClick(QWidget& widget, QPoint at) {
     SendMouse(widget, QEvent::MouseButtonRelease, at);
     SendMouse(widget, QEvent::MouseButtonDblClick, at);
     SendMouse(widget, QEvent::MouseButtonRelease, at);
+}
+
+// Runs act on the next modal dialog from inside its event loop; a dialog that act leaves open
+// is cancelled, so a failing test cannot hang. The flag tells whether a dialog came at all.
+inline std::shared_ptr<bool> OnNextDialog(std::function<void(QDialog&)> act) {
+    auto seen = std::make_shared<bool>(false);
+    QTimer::singleShot(0, [act, seen]() {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        *seen = true;
+        act(*dialog);
+        if (dialog->isVisible()) {
+            dialog->reject();
+        }
+    });
+    return seen;
 }

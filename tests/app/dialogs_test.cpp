@@ -46,24 +46,6 @@ Widget* Field(QDialog& dialog, int controlId) {
     return dialog.findChild<Widget*>(QString::number(controlId));
 }
 
-// Runs act on the next modal dialog from inside its event loop; a dialog that act leaves open
-// is cancelled, so a failing test cannot hang. The flag tells whether a dialog came at all.
-std::shared_ptr<bool> OnNextDialog(std::function<void(QDialog&)> act) {
-    auto seen = std::make_shared<bool>(false);
-    QTimer::singleShot(0, [act, seen]() {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            return;
-        }
-        *seen = true;
-        act(*dialog);
-        if (dialog->isVisible()) {
-            dialog->reject();
-        }
-    });
-    return seen;
-}
-
 void SaveScreenshot(QWidget& widget, const char* name) {
     QDir().mkpath(ORV_BUILD_DIR "/screenshots");
     widget.grab().save(QString(ORV_BUILD_DIR "/screenshots/") + name + ".png");

@@ -64,23 +64,6 @@ bool RowInked(const QImage& image, int y) {
     return true;
 }
 
-// Runs act on the next modal dialog from inside its event loop; a dialog left open is cancelled.
-std::shared_ptr<bool> OnNextDialog(std::function<void(QDialog&)> act) {
-    auto seen = std::make_shared<bool>(false);
-    QTimer::singleShot(0, [act, seen]() {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            return;
-        }
-        *seen = true;
-        act(*dialog);
-        if (dialog->isVisible()) {
-            dialog->reject();
-        }
-    });
-    return seen;
-}
-
 QMenu* MenuNamed(QMainWindow& window, const QString& title) {
     for (QAction* action : window.menuBar()->actions()) {
         if (action->menu() != nullptr && action->text() == title) {
