@@ -11,6 +11,7 @@
 #include "model/page.h"
 #include "model/pagecheck.h"
 #include "model/vertex.h"
+#include "persist/checkwhilereading.h"
 #include "persist/componentlibrary.h"
 #include "persist/documentfile.h"
 #include "render/drawinglanguage.h"
@@ -72,6 +73,23 @@ int RunCheckCommand(const CliArguments& arguments) {
     // is held to the rules of a plain type in both.
     ValidateLibraryDrawings(library);
     CDiagram& diagram = MakeProcessDiagram(library);
+    FindingPrinter printer;
+    bool listing = arguments.HasFlag("--list");
+    if (!arguments.HasOption("--page")) {
+        // A large document is checked page by page while it is read; whatever stops that is
+        // done again the usual way, which reports it.
+        CCheckWhileReading check(listing);
+        if (ReadDocumentFileWithWork(diagram, arguments.positional[0], check)) {
+            for (size_t page = 0; page < check.findings.size(); ++page) {
+                printer.SetPage(static_cast<int>(page) + 1);
+                for (const CheckFinding& finding : check.findings[page]) {
+                    printer.Found(finding);
+                }
+            }
+            PrintReport(check.counters);
+            return check.counters.IsClean() ? EXIT_DONE : EXIT_FINDINGS;
+        }
+    }
     if (!LoadCliDocument(diagram, arguments.positional[0])) {
         return EXIT_BAD_INPUT;
     }
@@ -90,8 +108,6 @@ int RunCheckCommand(const CliArguments& arguments) {
             return EXIT_BAD_INPUT;
         }
     }
-    FindingPrinter printer;
-    bool listing = arguments.HasFlag("--list");
     CheckCounters counters;
     std::list<CPage*> checked;
     int number = 0;

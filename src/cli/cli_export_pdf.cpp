@@ -21,7 +21,14 @@ int RunExportPdfCommand(const CliArguments& arguments) {
     }
     ValidateLibraryDrawings(library);
     CDiagram& diagram = MakeProcessDiagram(library);
-    if (!LoadCliDocument(diagram, arguments.positional[0])) {
+    // A large document is read page-parallel while its XML goes into the PDF; whatever stops
+    // that is done again the usual way, which reports it.
+    PdfWhileReading early =
+        ExportPdfWhileReading(diagram, arguments.positional[0], arguments.positional[1]);
+    if (early == PdfWhileReading::WRITTEN) {
+        return EXIT_DONE;
+    }
+    if (early == PdfWhileReading::NOT_READ && !LoadCliDocument(diagram, arguments.positional[0])) {
         return EXIT_BAD_INPUT;
     }
     // The document's own file is the best guess of the metadata's length: a file the editor

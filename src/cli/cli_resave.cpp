@@ -4,6 +4,7 @@
 #include "model/diagram.h"
 #include "persist/componentlibrary.h"
 #include "persist/documentfile.h"
+#include "persist/documenttextwork.h"
 
 #include <cstdio>
 
@@ -17,6 +18,11 @@ int RunResaveCommand(const CliArguments& arguments) {
         return EXIT_BAD_INPUT;
     }
     CDiagram& diagram = MakeProcessDiagram(library);
+    // A large document is saved page by page while it is read; whatever stops that is done
+    // again the usual way, which reports it.
+    if (ResaveWhileReading(diagram, arguments.positional[0], arguments.positional[1])) {
+        return EXIT_DONE;
+    }
     if (!LoadCliDocument(diagram, arguments.positional[0])) {
         return EXIT_BAD_INPUT;
     }

@@ -18,6 +18,17 @@ struct CheckCounters {
     int outOfPage = 0;       // components not inside the page rectangle
     int textErrors = 0;      // texts missing or superfluous for the component's kind
 
+    CheckCounters& operator+=(const CheckCounters& part) {
+        zeroLength += part.zeroLength;
+        overlapping += part.overlapping;
+        middleVertices += part.middleVertices;
+        singleVertices += part.singleVertices;
+        unconnectedPins += part.unconnectedPins;
+        outOfPage += part.outOfPage;
+        textErrors += part.textErrors;
+        return *this;
+    }
+
     bool IsClean() const {
         return zeroLength == 0 && overlapping == 0 && middleVertices == 0 && singleVertices == 0 &&
                unconnectedPins == 0 && outOfPage == 0 && textErrors == 0;

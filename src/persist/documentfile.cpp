@@ -34,6 +34,12 @@ class CProgressInputStream : public CInputStream {
     LoadProgress* progress;
 };
 
+// Closes a descriptor when it goes.
+struct FileCloser {
+    int fd;
+    ~FileCloser() { ::close(fd); }
+};
+
 bool ReportSaveFailure(const std::string& path, const std::string& reason) {
     ShowMessage(FormatText("Unable to save %s: %s", path.c_str(), reason.c_str()));
     return false;
@@ -46,10 +52,7 @@ bool ReadDocumentFile(CDiagram& diagram, const std::string& path, LoadProgress* 
         ShowMessage(FormatText("Unable to open %s: %s", path.c_str(), reason.c_str()));
         return false;
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    FileCloser closer{fd};
     struct stat status {};
     bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
     // A PDF that Orv wrote carries the document inside it.
@@ -91,6 +94,34 @@ bool WriteDocumentFile(CDiagram& diagram, const std::string& path) {
 }
 
 } // namespace
+
+bool ReadDocumentFileWithWork(CDiagram& diagram, const std::string& path, CPageWork& work) {
+    diagram.RemoveAllPages();
+    std::string reason;
+    int fd = OpenRegularFile(path, reason);
+    if (fd < 0) {
+        return false;
+    }
+    FileCloser closer{fd};
+    struct stat status {};
+    char head[5];
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        ::pread(fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head) ||
+        StartsLikePdf(head, sizeof head)) {
+        return false;
+    }
+    bool read = false;
+    try {
+        read = ReadDocumentInParallel(diagram, fd, status.st_size, work);
+    } catch (const std::bad_alloc&) {
+        read = false;
+    }
+    if (!read) {
+        diagram.RemoveAllPages();
+    }
+    diagram.ClearModified();
+    return read;
+}
 
 bool LoadDocumentFile(CDiagram& diagram, const std::string& path, LoadProgress* progress) {
     diagram.ClearModified();

@@ -309,32 +309,46 @@ bool WritePages(CDiagram& diagram, COutputStream& out, std::string* problem) {
 
 } // namespace
 
-bool WriteDocument(CDiagram& diagram, COutputStream& out, std::string* problem) {
-    std::string names = NameProblem(diagram.name, "document name");
+bool WriteDocumentOpening(const DocumentAttributes& document, COutputStream& out,
+                          std::string* problem) {
+    std::string names = NameProblem(document.name, "document name");
     if (names.empty()) {
-        names = NameProblem(diagram.fontname, "font name");
+        names = NameProblem(document.fontname, "font name");
     }
     if (!names.empty()) {
         SetProblem(problem, "the document holds " + names);
         return false;
     }
     CLineBuilder line;
-    line.Add("<Document width=").Add(diagram.width).Add(" height=").Add(diagram.height);
-    line.Add(" name=\"").Add(diagram.name).Add("\" fontname=\"").Add(diagram.fontname);
-    line.Add("\" fontsize=").Add(diagram.fontsize).Add(" version=\"").Add(diagram.version);
+    line.Add("<Document width=").Add(document.width).Add(" height=").Add(document.height);
+    line.Add(" name=\"").Add(document.name).Add("\" fontname=\"").Add(document.fontname);
+    line.Add("\" fontsize=").Add(document.fontsize).Add(" version=\"").Add(document.version);
     line.Add("\">");
     if (line.WriteLine(out) == 0) {
         SetProblem(problem, "a write failed");
         return false;
     }
-    if (!WritePages(diagram, out, problem)) {
-        return false;
-    }
+    return true;
+}
+
+bool WriteDocumentClosing(COutputStream& out, std::string* problem) {
     if (out.WriteLine("</Document>") == 0) {
         SetProblem(problem, "a write failed");
         return false;
     }
     return true;
+}
+
+bool WriteDocument(CDiagram& diagram, COutputStream& out, std::string* problem) {
+    DocumentAttributes document;
+    document.version = diagram.version;
+    document.fontname = diagram.fontname;
+    document.fontsize = diagram.fontsize;
+    document.name = diagram.name;
+    document.width = diagram.width;
+    document.height = diagram.height;
+    return WriteDocumentOpening(document, out, problem) && WritePages(diagram, out, problem) &&
+           WriteDocumentClosing(out, problem);
 }
 
 bool ReadPage(CPage& page, const CXmlNode* element, std::string* problem) {

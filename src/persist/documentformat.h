@@ -12,6 +12,7 @@ class CPage;
 class CVertex;
 struct CXmlNode;
 struct CReadCache;
+struct DocumentAttributes;
 
 // The text forms of the model: the document file, the clipboard page (a page element holding the
 // selection) and the journal records, which name objects by their ids instead of file numbers.
@@ -31,6 +32,11 @@ inline constexpr int kMaxCoordinate = 100000000;
 // The whole document form. False when a page is beyond the capacity of the form (problem says
 // which) or a write failed.
 bool WriteDocument(CDiagram& diagram, COutputStream& out, std::string* problem = nullptr);
+// The document form in pieces, for a writer that has the pages one by one: the root's opening
+// tag with the document's attributes, then each page (WritePage), then the root's end.
+bool WriteDocumentOpening(const DocumentAttributes& document, COutputStream& out,
+                          std::string* problem = nullptr);
+bool WriteDocumentClosing(COutputStream& out, std::string* problem = nullptr);
 // Reads a document into a diagram without pages, with the types of the diagram's library. On
 // failure the message has been shown and the diagram is left without pages.
 bool ReadDocument(CDiagram& diagram, CInputStream& in);

@@ -163,15 +163,16 @@ struct Stretch {
     bool finished = false;   // the reading reached the document's end
     long long nextStart = 0; // where the next page starts, when it stopped before it
     std::vector<std::unique_ptr<CPage>> pages;
+    std::vector<std::unique_ptr<CPageWork::Result>> results; // the work's, page by page
     DocumentAttributes attributes;
 };
 
 class CParallelLoad {
   public:
     CParallelLoad(CDiagram& target, int file, long long begin, long long end,
-                  LoadProgress* loadProgress, size_t count)
+                  LoadProgress* loadProgress, CPageWork* pageWork, size_t count)
         : diagram(target), fd(file), first(begin), size(end), progress(loadProgress),
-          stretches(count) {
+          work(pageWork), stretches(count) {
         long long length = end - begin;
         for (size_t i = 0; i < count; ++i) {
             stretches[i].cut = begin + length * static_cast<long long>(i) / count;
@@ -181,8 +182,14 @@ class CParallelLoad {
 
     bool Run() {
         size_t count = stretches.size();
+        // Every stretch may be read ahead, so that a long one holds up no thread; with work
+        // on the pages, whose results wait for their turn, a thread's worth at most.
+        size_t window = count;
+        if (work != nullptr) {
+            window = std::min(count, static_cast<size_t>(WorkerThreadCount()) + 1);
+        }
         RunInOrder(
-            count, count, [this](size_t i) { Read(i); }, [this](size_t i) { return Join(i); });
+            count, window, [this](size_t i) { Read(i); }, [this](size_t i) { return Join(i); });
         if (failed || !documentEnded) {
             return false;
         }
@@ -225,6 +232,9 @@ class CParallelLoad {
         loader.stopAfterPage = [&](long long pageEnd) {
             if (cancelled.load(std::memory_order_relaxed)) {
                 return true;
+            }
+            if (work != nullptr) {
+                stretch.results.push_back(work->Read(*loader.Pages().back()));
             }
             if (last) {
                 return false;
@@ -275,10 +285,21 @@ class CParallelLoad {
         if (i > 0 && (documentEnded || stretch.start != expectedStart)) {
             return Fail(); // the stretches do not meet where one pass would go on
         }
-        for (std::unique_ptr<CPage>& page : stretch.pages) {
-            joined.push_back(std::move(page));
+        if (work != nullptr && ((i == 0 && !work->Begin(stretch.attributes)) ||
+                                stretch.results.size() != stretch.pages.size())) {
+            return Fail();
+        }
+        for (size_t k = 0; k < stretch.pages.size(); ++k) {
+            std::unique_ptr<CPage>& page = stretch.pages[k];
+            if (work != nullptr && !work->Join(page, std::move(stretch.results[k]))) {
+                return Fail();
+            }
+            if (page != nullptr) {
+                joined.push_back(std::move(page));
+            }
         }
         stretch.pages.clear();
+        stretch.results.clear();
         documentEnded = stretch.finished;
         expectedStart = stretch.nextStart;
         return true;
@@ -295,6 +316,7 @@ class CParallelLoad {
     long long first; // the document's first byte in the file
     long long size;  // the offset just after its last byte
     LoadProgress* progress;
+    CPageWork* work;
     std::vector<Stretch> stretches;
     std::atomic<bool> cancelled{false};
     // Joining, on the calling thread.
@@ -314,8 +336,10 @@ bool ReadDocumentInParallel(CDiagram& diagram, int fd, long long size, LoadProgr
     return ReadDocumentInParallel(diagram, fd, 0, size, progress);
 }
 
-bool ReadDocumentInParallel(CDiagram& diagram, int fd, long long begin, long long end,
-                            LoadProgress* progress) {
+namespace {
+
+bool ReadInParallel(CDiagram& diagram, int fd, long long begin, long long end,
+                    LoadProgress* progress, CPageWork* work) {
     int threads = WorkerThreadCount();
     if (begin < 0 || end < begin) {
         return false;
@@ -325,6 +349,17 @@ bool ReadDocumentInParallel(CDiagram& diagram, int fd, long long begin, long lon
     if (threads < 2 || count < 2 || InsideParallelWork() || !diagram.pages.empty()) {
         return false;
     }
-    CParallelLoad load(diagram, fd, begin, end, progress, count);
+    CParallelLoad load(diagram, fd, begin, end, progress, work, count);
     return load.Run();
+}
+
+} // namespace
+
+bool ReadDocumentInParallel(CDiagram& diagram, int fd, long long begin, long long end,
+                            LoadProgress* progress) {
+    return ReadInParallel(diagram, fd, begin, end, progress, nullptr);
+}
+
+bool ReadDocumentInParallel(CDiagram& diagram, int fd, long long size, CPageWork& work) {
+    return ReadInParallel(diagram, fd, 0, size, nullptr, &work);
 }

@@ -2,13 +2,37 @@
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
 
 class CDiagram;
+class CPage;
+struct DocumentAttributes;
 
 // How far a load has come, for a progress display on another thread.
 struct LoadProgress {
     std::atomic<long long> bytesRead{0};
     std::atomic<long long> totalBytes{0};
+};
+
+// Work done on each page of a document while it is read page-parallel: what follows the
+// reading (a check, a save) runs on each page on the thread that read it, while the page is
+// fresh in memory and other pages are still being read, and its results are gathered in file
+// order on the reading's caller.
+class CPageWork {
+  public:
+    // What Read gives for one page, handed to Join.
+    struct Result {
+        virtual ~Result() = default;
+    };
+
+    virtual ~CPageWork() = default;
+    // On the thread that read the page, as soon as the page is complete.
+    virtual std::unique_ptr<Result> Read(CPage& page) = 0;
+    // On the caller, once before the first Join, with the document's own attributes.
+    virtual bool Begin(const DocumentAttributes& attributes) = 0;
+    // On the caller, page by page in file order, each with what Read gave for it. False fails
+    // the reading. A work that takes the page keeps it out of the diagram.
+    virtual bool Join(std::unique_ptr<CPage>& page, std::unique_ptr<Result> result) = 0;
 };
 
 // Reads a document from a regular file on the worker pool. The file is cut into stretches of
@@ -24,6 +48,9 @@ bool ReadDocumentInParallel(CDiagram& diagram, int fd, long long size,
 // The same for a document that fills the bytes [begin, end) of the file, as inside a PDF.
 bool ReadDocumentInParallel(CDiagram& diagram, int fd, long long begin, long long end,
                             LoadProgress* progress = nullptr);
+// The same with work done on every page as it is read. When it gives false the work may have
+// begun and joined some pages: its caller undoes what that did before reading in one pass.
+bool ReadDocumentInParallel(CDiagram& diagram, int fd, long long size, CPageWork& work);
 
 // The smallest stretch worth a thread of its own (tests make it small to cut small files).
 void SetParallelLoadMinimumStretch(long long bytes);

@@ -1,5 +1,7 @@
 #include "persist/streams.h"
 
+#include "persist/directwritequeue.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
@@ -9,6 +11,7 @@
 #include <fcntl.h>
 #include <new>
 #include <unistd.h>
+#include <vector>
 
 int CFileInputStream::Read(char* buffer, int count) {
     if (count <= 0) {
@@ -104,8 +107,82 @@ int CMemoryOutputStream::Write(const char* bytes, size_t length) {
     return 1;
 }
 
+CFileOutputStream::CFileOutputStream() = default;
+
+CFileOutputStream::CFileOutputStream(int fd) : handle(fd) {}
+
 CFileOutputStream::~CFileOutputStream() {
     delete[] buffer;
+}
+
+void CFileOutputStream::WriteBehind() {
+    writeBehind = true;
+    if (buffered != 0 || handedOver != 0 || direct != nullptr) {
+        return;
+    }
+    int flags = ::fcntl(handle, F_GETFL);
+    if (flags >= 0 && ::fcntl(handle, F_SETFL, flags | O_DIRECT) == 0) {
+        direct = std::make_unique<CDirectWriteQueue>(handle);
+    }
+}
+
+bool CFileOutputStream::Fail(int reason) {
+    failed = true;
+    lastError = reason != 0 ? reason : EIO;
+    return false;
+}
+
+int CFileOutputStream::WriteDirect(const char* bytes, size_t length) {
+    bytesWritten += static_cast<int64_t>(length);
+    while (length > 0) {
+        if (block == nullptr) {
+            block = direct->Take();
+            blockFilled = 0;
+            if (block == nullptr) {
+                return Fail(direct->Error());
+            }
+        }
+        size_t piece = std::min(length, CDirectWriteQueue::kBlockSize - blockFilled);
+        std::memcpy(block + blockFilled, bytes, piece);
+        blockFilled += piece;
+        bytes += piece;
+        length -= piece;
+        if (blockFilled == CDirectWriteQueue::kBlockSize) {
+            direct->Submit(blockFilled);
+            block = nullptr;
+        }
+    }
+    return 1;
+}
+
+// The aligned part of the block being filled goes the direct way, the rest through the cache
+// once every block before it is on the disk; later bytes go through the cache too.
+bool CFileOutputStream::FlushDirect() {
+    std::unique_ptr<CDirectWriteQueue> queue = std::move(direct);
+    std::vector<char> tail;
+    if (block != nullptr) {
+        size_t whole = blockFilled / CDirectWriteQueue::kAlignment * CDirectWriteQueue::kAlignment;
+        tail.assign(block + whole, block + blockFilled);
+        if (whole > 0) {
+            queue->Submit(whole);
+        }
+        block = nullptr;
+        blockFilled = 0;
+    }
+    if (!queue->Drain()) {
+        return Fail(queue->Error());
+    }
+    int flags = ::fcntl(handle, F_GETFL);
+    if (flags < 0 || ::fcntl(handle, F_SETFL, flags & ~O_DIRECT) != 0) {
+        return Fail(errno);
+    }
+    // The cache's share of the file starts here, for a write behind that follows.
+    handedOver = sentUpTo = droppedUpTo = bytesWritten - static_cast<int64_t>(tail.size());
+    if (!tail.empty() && !WriteAll(tail.data(), tail.size())) {
+        failed = true;
+        return false;
+    }
+    return true;
 }
 
 bool CFileOutputStream::WriteAll(const char* bytes, size_t length) {
@@ -152,6 +229,9 @@ int CFileOutputStream::Write(const char* bytes, size_t length) {
     if (failed) {
         return 0;
     }
+    if (direct != nullptr) {
+        return WriteDirect(bytes, length);
+    }
     if (buffer == nullptr) {
         buffer = new char[bufferSize];
     }
@@ -176,6 +256,9 @@ int CFileOutputStream::Write(const char* bytes, size_t length) {
 
 int CFileOutputStream::Flush() {
     if (failed) {
+        return 0;
+    }
+    if (direct != nullptr && !FlushDirect()) {
         return 0;
     }
     if (buffered > 0) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // Byte streams: every reader and writer of the text formats and exports moves bytes through
@@ -91,10 +92,12 @@ class CMemoryOutputStream final : public COutputStream {
 // buffer and handed to the system in large pieces; Flush must be called (and its result looked
 // at) before the descriptor is closed. Once a write has failed every later Write and Flush
 // fails too, and LastError keeps the system's reason.
+class CDirectWriteQueue;
+
 class CFileOutputStream : public COutputStream {
   public:
-    CFileOutputStream() = default;
-    explicit CFileOutputStream(int fd) : handle(fd) {}
+    CFileOutputStream();
+    explicit CFileOutputStream(int fd);
     ~CFileOutputStream();
     CFileOutputStream(const CFileOutputStream&) = delete;
     CFileOutputStream& operator=(const CFileOutputStream&) = delete;
@@ -113,10 +116,20 @@ class CFileOutputStream : public COutputStream {
     // they come, and the system's copies of those already on the disk are dropped. The file's
     // memory footprint stays at a few windows instead of its size, and the final sync finds
     // little left to do. Errors of the early writing show up in that sync.
-    void WriteBehind() { writeBehind = true; }
+    // Where the file's system allows it, the bytes skip the system's cache and go straight to
+    // the disk from a thread of their own (CDirectWriteQueue) while the writer goes on; the last
+    // bytes that do not fill an aligned block go through the cache when flushed.
+    void WriteBehind();
 
   private:
     bool WriteAll(const char* bytes, size_t length);
+    int WriteDirect(const char* bytes, size_t length);
+    bool FlushDirect();
+    bool Fail(int reason);
+
+    std::unique_ptr<CDirectWriteQueue> direct; // while writing straight to the disk
+    char* block = nullptr;                     // the direct block being filled
+    size_t blockFilled = 0;
     void PushBehind();
 
     static constexpr int64_t behindWindow = int64_t{16} << 20;

@@ -6,7 +6,9 @@
 #include "model/page.h"
 #include "model/workerpool.h"
 #include "persist/componentlibrary.h"
+#include "persist/documentfile.h"
 #include "persist/documentformat.h"
+#include "persist/documenttextwork.h"
 #include "persist/sparememorystreams.h"
 #include "render/drawer.h"
 #include "render/exportfile.h"
@@ -15,6 +17,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <set>
@@ -246,7 +249,8 @@ bool WriteXref(CPdfWriter& writer, std::string* problem) {
     return true;
 }
 
-bool WritePdf(CDiagram& diagram, CPdfWriter& writer, std::string* problem) {
+bool WritePdf(CDiagram& diagram, CPdfWriter& writer, std::string* problem,
+              const DocumentBytesWriter& writeDocument) {
     writer.ReserveObject(-1);
     writer.WriteString("%PDF-1.1\r\n");
     static const char binaryComment[7] = {'\x25', '\xE2', '\xE3', '\xCF', '\xD3', '\x0D', '\x0A'};
@@ -255,6 +259,7 @@ bool WritePdf(CDiagram& diagram, CPdfWriter& writer, std::string* problem) {
     writer.metadataObject = writer.NewObject();
     size_t length = writer.metadataLengthGuess;
     if (length == 0) {
+        ORV_CHECK(!writeDocument, "ERR1090");
         CCountingOutputStream measure;
         if (!WriteDocument(diagram, measure, problem)) {
             return false;
@@ -267,7 +272,9 @@ bool WritePdf(CDiagram& diagram, CPdfWriter& writer, std::string* problem) {
     writer.WriteString(digits.c_str());
     writer.WriteString("\r\n>>\r\nstream\r\n");
     int64_t streamStart = writer.bytesWritten;
-    if (!WriteDocument(diagram, writer, problem) && !writer.Failed()) {
+    bool documentWritten =
+        writeDocument ? writeDocument(writer, problem) : WriteDocument(diagram, writer, problem);
+    if (!documentWritten && !writer.Failed()) {
         return false;
     }
     writer.metadataLength = static_cast<size_t>(writer.bytesWritten - streamStart);
@@ -326,21 +333,23 @@ bool WritePdf(CDiagram& diagram, CPdfWriter& writer, std::string* problem) {
 namespace {
 
 // One attempt at the whole file; false with retry set when the guessed metadata length had the
-// wrong number of digits.
+// wrong number of digits. Failures are shown unless quiet.
 bool TryExportPdf(CDiagram& diagram, const std::string& path, size_t& metadataLengthGuess,
-                  bool& retry) {
+                  bool& retry, const DocumentBytesWriter& writeDocument = {}, bool quiet = false) {
     retry = false;
     CExportFile file(path);
     if (!file.Create()) {
-        ShowMessage(
-            FormatText("Unable to create the file %s: %s", path.c_str(), file.Reason().c_str()));
+        if (!quiet) {
+            ShowMessage(FormatText("Unable to create the file %s: %s", path.c_str(),
+                                   file.Reason().c_str()));
+        }
         return false;
     }
     CPdfWriter writer(file.Handle());
     writer.WriteBehind();
     writer.metadataLengthGuess = metadataLengthGuess;
     std::string problem;
-    bool written = WritePdf(diagram, writer, &problem);
+    bool written = WritePdf(diagram, writer, &problem, writeDocument);
     if (!written && writer.Failed()) {
         problem = std::strerror(writer.LastError());
     } else if (!written && problem.empty()) {
@@ -359,7 +368,7 @@ bool TryExportPdf(CDiagram& diagram, const std::string& path, size_t& metadataLe
         problem = file.Reason();
         written = false;
     }
-    if (!written) {
+    if (!written && !quiet) {
         ShowMessage(FormatText("Unable to write %s: %s", path.c_str(), problem.c_str()));
     }
     return written;
@@ -379,4 +388,31 @@ bool ExportPdf(CDiagram& diagram, const std::string& path, size_t metadataLength
         ShowMessage(FormatText("Unable to write %s: %s", path.c_str(), std::strerror(ENOMEM)));
         return false;
     }
+}
+
+PdfWhileReading ExportPdfWhileReading(CDiagram& diagram, const std::string& documentPath,
+                                      const std::string& path) {
+    // The document's own file is the guess of the metadata's length: the editor's files come
+    // back byte for byte.
+    std::error_code unknown;
+    uintmax_t size = std::filesystem::file_size(documentPath, unknown);
+    if (unknown || size == 0) {
+        return PdfWhileReading::NOT_READ;
+    }
+    size_t guess = static_cast<size_t>(size);
+    bool read = false;
+    DocumentBytesWriter readAndWrite = [&](COutputStream& out, std::string*) {
+        CDocumentTextWork text(out, true);
+        read = ReadDocumentFileWithWork(diagram, documentPath, text);
+        return read && WriteDocumentClosing(out);
+    };
+    try {
+        bool retry = false;
+        if (TryExportPdf(diagram, path, guess, retry, readAndWrite, true)) {
+            return PdfWhileReading::WRITTEN;
+        }
+    } catch (const std::bad_alloc&) {
+        // What was read stays, as when the file could not be written.
+    }
+    return read ? PdfWhileReading::READ : PdfWhileReading::NOT_READ;
 }

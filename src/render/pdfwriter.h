@@ -4,6 +4,7 @@
 #include "render/pdffont.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,7 +58,11 @@ class CPdfWriter : public CFileOutputStream {
 // the file grows beyond what the cross-reference table can address; write errors show in the
 // writer's Failed state. With a guessed metadata length whose digit count proves wrong it also
 // returns false, problem empty and metadataLength set: the file must be written again.
-bool WritePdf(CDiagram& diagram, CPdfWriter& writer, std::string* problem = nullptr);
+// The document's bytes come from writeDocument when given (which then needs the guess), else
+// from WriteDocument of the diagram.
+using DocumentBytesWriter = std::function<bool(COutputStream& out, std::string* problem)>;
+bool WritePdf(CDiagram& diagram, CPdfWriter& writer, std::string* problem = nullptr,
+              const DocumentBytesWriter& writeDocument = {});
 // One page's objects: the page, its resources and its content stream.
 void WritePdfPage(const CPage& page, const CDiagram& diagram, CPdfWriter& writer);
 // The two halves of WritePdfPage: drawing the content stream (touches nothing but content, so
@@ -76,3 +81,12 @@ bool WriteXref(CPdfWriter& writer, std::string* problem = nullptr);
 // write %s: %s", running out of memory included); false then, and path is untouched.
 // metadataLengthGuess, when not 0, saves measuring the document first (see CPdfWriter).
 bool ExportPdf(CDiagram& diagram, const std::string& path, size_t metadataLengthGuess = 0);
+
+// "Export pdf" of a document not yet read: the diagram is read from documentPath page-parallel
+// while the PDF is written (each page's XML made on the thread that read it), then the pages
+// are drawn. Shows nothing: WRITTEN when path holds the PDF, READ when the diagram holds the
+// document but the PDF is not written (ExportPdf then writes it and reports any problem),
+// NOT_READ when the document cannot be read this way (it is then loaded as usual).
+enum class PdfWhileReading { WRITTEN, READ, NOT_READ };
+PdfWhileReading ExportPdfWhileReading(CDiagram& diagram, const std::string& documentPath,
+                                      const std::string& path);

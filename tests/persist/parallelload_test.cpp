@@ -5,15 +5,19 @@
 #include "model/workerpool.h"
 #include "persist/documentfile.h"
 #include "persist/documentformat.h"
+#include "persist/documentloader.h"
+#include "persist/documenttextwork.h"
 #include "persist/parallelload.h"
 #include "persist/streams.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -232,6 +236,91 @@ TEST_F(ParallelLoadTest, AFailedLoadLeavesNothingAndNamesTheFirstFaultyPage) {
     EXPECT_EQ(recorder.Messages()[0].rfind("The document cannot be loaded: page 3 \"Bad\": ", 0),
               0u)
         << recorder.Messages()[0];
+}
+
+// A work that notes what it is given: Read the page's name on the reading thread, Begin the
+// document's name, Join the names in the order they come; it takes every page whose name is
+// listed in taking, and refuses the page named refusing.
+class CNotingWork : public CPageWork {
+  public:
+    struct Name : Result {
+        std::string name;
+    };
+    std::unique_ptr<Result> Read(CPage& page) override {
+        auto result = std::make_unique<Name>();
+        result->name = page.name;
+        return result;
+    }
+    bool Begin(const DocumentAttributes& attributes) override {
+        noted.push_back("begin " + attributes.name);
+        return true;
+    }
+    bool Join(std::unique_ptr<CPage>& page, std::unique_ptr<Result> result) override {
+        std::string name = static_cast<Name*>(result.get())->name;
+        EXPECT_EQ(name, page->name);
+        noted.push_back(name);
+        if (taking.count(name) != 0) {
+            page.reset();
+        }
+        return name != refusing;
+    }
+    std::vector<std::string> noted;
+    std::set<std::string> taking;
+    std::string refusing;
+};
+
+TEST_F(ParallelLoadTest, AWorkOnThePagesHearsThemInFileOrderAndMayTakeThem) {
+    std::string text = Document(12);
+    text.replace(text.find("name=\"\""), 7, "name=\"Doc\"");
+    Write(text);
+    std::vector<std::string> everyPage{"begin Doc"};
+    for (int p = 1; p <= 12; ++p) {
+        everyPage.push_back("P" + std::to_string(p));
+    }
+    for (int threads : {2, 3, 8}) {
+        SetWorkerThreadCount(threads);
+        CDiagram diagram(library.get());
+        CNotingWork work;
+        work.taking = {"P2", "P7"};
+        ASSERT_TRUE(ReadDocumentFileWithWork(diagram, path, work)) << threads;
+        EXPECT_EQ(work.noted, everyPage) << threads;
+        std::vector<std::string> kept;
+        for (const CPage* page : diagram.pages) {
+            kept.push_back(page->name);
+        }
+        EXPECT_EQ(kept.size(), 10u) << threads;
+        EXPECT_EQ(std::count(kept.begin(), kept.end(), "P7"), 0) << threads;
+        EXPECT_EQ(diagram.name, "Doc") << threads;
+    }
+}
+
+TEST_F(ParallelLoadTest, AWorkThatRefusesOrAFaultyPageEndsTheReadingWithNothingKept) {
+    Write(Document(12));
+    SetWorkerThreadCount(4);
+    CDiagram diagram(library.get());
+    CNotingWork refusing;
+    refusing.refusing = "P5";
+    EXPECT_FALSE(ReadDocumentFileWithWork(diagram, path, refusing));
+    EXPECT_TRUE(diagram.pages.empty());
+    EXPECT_EQ(refusing.noted.back(), "P5") << "nothing joins after the refusal";
+
+    std::string bad = PageText("Bad", 2);
+    bad.replace(bad.find("id2=1"), 5, "id2=99");
+    Write(kHead + PageText("A", 20) + PageText("B", 20) + bad + PageText("D", 20) + kTail);
+    CNotingWork faulty;
+    MessageRecorder recorder;
+    EXPECT_FALSE(ReadDocumentFileWithWork(diagram, path, faulty));
+    EXPECT_TRUE(diagram.pages.empty());
+    EXPECT_TRUE(recorder.Messages().empty()) << "the usual loading reports it";
+    EXPECT_EQ(std::count(faulty.noted.begin(), faulty.noted.end(), "D"), 0);
+
+    // Saving while reading leaves the target as it was; the usual loading says why.
+    std::string target = path + ".saved";
+    std::ofstream(target, std::ios::binary) << "old";
+    EXPECT_FALSE(ResaveWhileReading(diagram, path, target));
+    EXPECT_EQ(ReadFile(target.c_str()), "old");
+    EXPECT_TRUE(recorder.Messages().empty());
+    fs::remove(target);
 }
 
 } // namespace

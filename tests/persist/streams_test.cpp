@@ -129,6 +129,11 @@ TEST(Streams, FileWrittenBehindHoldsEveryByte) {
             expected += piece;
         }
         ASSERT_EQ(out.Flush(), 1);
+        // What comes after a flush follows it, through the system's cache.
+        ASSERT_EQ(out.Write("tail", 4), 1);
+        expected += "tail";
+        ASSERT_EQ(out.Flush(), 1);
+        EXPECT_EQ(out.bytesWritten, static_cast<int64_t>(expected.size()));
     }
     ASSERT_EQ(fsync(fd), 0);
     std::string actual(expected.size() + 1, '\0');
@@ -138,6 +143,24 @@ TEST(Streams, FileWrittenBehindHoldsEveryByte) {
     ASSERT_EQ(got, static_cast<ssize_t>(expected.size()));
     actual.resize(expected.size());
     EXPECT_TRUE(actual == expected);
+}
+
+// A device that refuses every write: writing behind reports the failure and its reason, once the
+// writing thread meets it, without hanging whoever fills the blocks.
+TEST(Streams, FileWrittenBehindReportsAFailedWrite) {
+    int full = open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    CFileOutputStream out(full);
+    out.WriteBehind();
+    std::string piece(size_t{1} << 20, 'x');
+    int accepted = 1;
+    for (int i = 0; i < 64 && accepted == 1; ++i) {
+        accepted = out.Write(piece.data(), piece.size());
+    }
+    EXPECT_EQ(accepted & out.Flush(), 0);
+    EXPECT_TRUE(out.Failed());
+    EXPECT_EQ(out.LastError(), ENOSPC);
+    close(full);
 }
 
 } // namespace

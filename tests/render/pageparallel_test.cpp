@@ -6,8 +6,10 @@
 #include "model/messages.h"
 #include "model/pagecheck.h"
 #include "model/workerpool.h"
+#include "persist/checkwhilereading.h"
 #include "persist/componentlibrary.h"
 #include "persist/documentfile.h"
+#include "persist/documenttextwork.h"
 #include "persist/parallelload.h"
 #include "persist/streams.h"
 #include "render/drawinglanguage.h"
@@ -47,6 +49,7 @@ class PageParallelTest : public ::testing::Test {
         MessageRecorder messages;
         Outputs outputs;
         EXPECT_TRUE(LoadDocumentFile(diagram, document));
+        outputs["page count"] = std::string(diagram.pages.size(), 'p');
         EXPECT_TRUE(SaveDocumentFile(diagram, folder / "saved.xml"));
         EXPECT_TRUE(ExportPdf(diagram, folder / "out.pdf"));
         // The document read back from its PDF, through the same page-parallel reading.
@@ -64,10 +67,41 @@ class PageParallelTest : public ::testing::Test {
         for (const std::string& name : folder.Files()) {
             outputs[name] = ReadWholeFile(folder / name);
         }
+        ProduceWhileReading(document, threads, outputs);
         for (const std::string& message : messages.Messages()) {
             outputs["messages"] += message;
         }
         return outputs;
+    }
+
+    // The same work done while the document is read: with one thread it is declined, leaving
+    // no file and no message; with more it gives the bytes of loading first.
+    void ProduceWhileReading(const std::string& document, int threads, Outputs& outputs) {
+        TempFolder folder;
+        bool parallel = threads > 1;
+        CDiagram resaved(&library);
+        EXPECT_EQ(ResaveWhileReading(resaved, document, folder / "saved.xml"), parallel);
+        EXPECT_TRUE(resaved.pages.empty()) << "the pages are let go once written";
+        CDiagram exported(&library);
+        EXPECT_EQ(ExportPdfWhileReading(exported, document, folder / "out.pdf"),
+                  parallel ? PdfWhileReading::WRITTEN : PdfWhileReading::NOT_READ);
+        EXPECT_EQ(exported.pages.size(), parallel ? outputs["page count"].size() : 0u);
+        CDiagram checked(&library);
+        CCheckWhileReading check(true);
+        EXPECT_EQ(ReadDocumentFileWithWork(checked, document, check), parallel);
+        if (!parallel) {
+            EXPECT_TRUE(folder.Files().empty());
+            return;
+        }
+        EXPECT_TRUE(ReadWholeFile(folder / "saved.xml") == outputs["saved.xml"]);
+        EXPECT_TRUE(ReadWholeFile(folder / "out.pdf") == outputs["out.pdf"]);
+        std::string findings;
+        for (size_t page = 0; page < check.findings.size(); ++page) {
+            for (const CheckFinding& finding : check.findings[page]) {
+                findings += std::to_string(page) + ":" + std::to_string(finding.kind) + " ";
+            }
+        }
+        EXPECT_EQ(FormatCheckReport(check.counters) + "\n" + findings, outputs["check"]);
     }
 
     void ExpectSameWithEveryThreadCount(const std::string& document) {
