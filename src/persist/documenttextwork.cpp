@@ -8,8 +8,27 @@
 
 #include <new>
 
+CDocumentTextWork::CDocumentTextWork(COutputStream& output, bool keepsPages)
+    : out(output), keeps(keepsPages) {}
+
+CDocumentTextWork::~CDocumentTextWork() = default;
+
+CDocumentTextWork::Pages CDocumentTextWork::TakeWrittenPages(std::thread::id reader) {
+    std::lock_guard<std::mutex> lock(writtenGuard);
+    auto found = written.find(reader);
+    if (found == written.end()) {
+        return {};
+    }
+    return std::move(found->second);
+}
+
 std::unique_ptr<CPageWork::Result> CDocumentTextWork::Read(CPage& page) {
+    std::thread::id reader = std::this_thread::get_id();
+    if (!keeps) {
+        TakeWrittenPages(reader).clear();
+    }
     auto made = std::make_unique<PageText>();
+    made->reader = reader;
     made->text = spare.Take();
     made->written = WritePage(page, *made->text, false);
     return made;
@@ -26,8 +45,14 @@ bool CDocumentTextWork::Join(std::unique_ptr<CPage>& page, std::unique_ptr<Resul
         return false;
     }
     spare.GiveBack(std::move(made->text));
-    if (!keeps) {
+    if (keeps) {
+        return true;
+    }
+    if (made->reader == std::this_thread::get_id()) {
         page.reset();
+    } else {
+        std::lock_guard<std::mutex> lock(writtenGuard);
+        written[made->reader].push_back(std::move(page));
     }
     return true;
 }

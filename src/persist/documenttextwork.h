@@ -3,8 +3,12 @@
 #include "persist/parallelload.h"
 #include "persist/sparememorystreams.h"
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 class COutputStream;
 
@@ -16,8 +20,10 @@ class COutputStream;
 class CDocumentTextWork : public CPageWork {
   public:
     // A work that does not keep the pages lets each one go once written, so that the whole
-    // document is never held.
-    CDocumentTextWork(COutputStream& output, bool keepsPages) : out(output), keeps(keepsPages) {}
+    // document is never held. A page goes on the thread that read it (another thread's at its
+    // next page), which then makes its next pages in the memory that page held.
+    CDocumentTextWork(COutputStream& output, bool keepsPages);
+    ~CDocumentTextWork() override;
 
     std::unique_ptr<Result> Read(CPage& page) override;
     bool Begin(const DocumentAttributes& attributes) override;
@@ -27,11 +33,17 @@ class CDocumentTextWork : public CPageWork {
     struct PageText : Result {
         std::unique_ptr<CMemoryOutputStream> text;
         bool written = false;
+        std::thread::id reader;
     };
+    using Pages = std::vector<std::unique_ptr<CPage>>;
+    // The pages written and not yet let go, by the thread that read them.
+    Pages TakeWrittenPages(std::thread::id reader);
 
     COutputStream& out;
     bool keeps;
     CSpareMemoryStreams spare;
+    std::mutex writtenGuard;
+    std::map<std::thread::id, Pages> written;
 };
 
 // Loads a document and saves it to target as LoadDocumentFile and SaveDocumentFile would, with

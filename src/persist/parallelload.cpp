@@ -345,7 +345,9 @@ bool ReadInParallel(CDiagram& diagram, int fd, long long begin, long long end,
         return false;
     }
     long long byStretch = (end - begin) / minimumStretch.load();
-    size_t count = static_cast<size_t>(std::min<long long>(4LL * threads, byStretch));
+    // Work on the pages waits for the last stretch read: smaller stretches end closer together.
+    long long perThread = work != nullptr ? 8 : 4;
+    size_t count = static_cast<size_t>(std::min<long long>(perThread * threads, byStretch));
     if (threads < 2 || count < 2 || InsideParallelWork() || !diagram.pages.empty()) {
         return false;
     }
