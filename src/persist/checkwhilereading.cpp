@@ -8,7 +8,7 @@ std::unique_ptr<CPageWork::Result> CCheckWhileReading::Read(CPage& page) {
     return checked;
 }
 
-bool CCheckWhileReading::Join(std::unique_ptr<CPage>&, std::unique_ptr<Result> result) {
+bool CCheckWhileReading::Join(CPage&, std::unique_ptr<Result> result) {
     auto* checked = static_cast<CheckedPage*>(result.get());
     if (checked == nullptr) {
         return false;

@@ -9,7 +9,7 @@
 // The check of every page while the document is read page-parallel: each page is checked on
 // the thread that read it while other pages are still being read, and the results are gathered
 // in page order, as CheckPages of the loaded document gives them. The pages stay in the diagram
-// (the findings point into them).
+// when the findings are kept (they point into them), else each is let go once checked.
 class CCheckWhileReading : public CPageWork {
   public:
     // With keepsFindings every finding is kept, page by page; else only the counters.
@@ -17,7 +17,8 @@ class CCheckWhileReading : public CPageWork {
 
     std::unique_ptr<Result> Read(CPage& page) override;
     bool Begin(const DocumentAttributes&) override { return true; }
-    bool Join(std::unique_ptr<CPage>& page, std::unique_ptr<Result> result) override;
+    bool Join(CPage& page, std::unique_ptr<Result> result) override;
+    bool KeepsPages() const override { return listing; }
 
     CheckCounters counters;
     std::vector<std::vector<CheckFinding>> findings; // one list for each page, when kept

@@ -8,27 +8,8 @@
 
 #include <new>
 
-CDocumentTextWork::CDocumentTextWork(COutputStream& output, bool keepsPages)
-    : out(output), keeps(keepsPages) {}
-
-CDocumentTextWork::~CDocumentTextWork() = default;
-
-CDocumentTextWork::Pages CDocumentTextWork::TakeWrittenPages(std::thread::id reader) {
-    std::lock_guard<std::mutex> lock(writtenGuard);
-    auto found = written.find(reader);
-    if (found == written.end()) {
-        return {};
-    }
-    return std::move(found->second);
-}
-
 std::unique_ptr<CPageWork::Result> CDocumentTextWork::Read(CPage& page) {
-    std::thread::id reader = std::this_thread::get_id();
-    if (!keeps) {
-        TakeWrittenPages(reader).clear();
-    }
     auto made = std::make_unique<PageText>();
-    made->reader = reader;
     made->text = spare.Take();
     made->written = WritePage(page, *made->text, false);
     return made;
@@ -38,22 +19,13 @@ bool CDocumentTextWork::Begin(const DocumentAttributes& attributes) {
     return WriteDocumentOpening(attributes, out);
 }
 
-bool CDocumentTextWork::Join(std::unique_ptr<CPage>& page, std::unique_ptr<Result> result) {
+bool CDocumentTextWork::Join(CPage&, std::unique_ptr<Result> result) {
     auto* made = static_cast<PageText*>(result.get());
     if (made == nullptr || !made->written ||
         out.Write(made->text->GetData(), made->text->GetLength()) == 0) {
         return false;
     }
     spare.GiveBack(std::move(made->text));
-    if (keeps) {
-        return true;
-    }
-    if (made->reader == std::this_thread::get_id()) {
-        page.reset();
-    } else {
-        std::lock_guard<std::mutex> lock(writtenGuard);
-        written[made->reader].push_back(std::move(page));
-    }
     return true;
 }
 

@@ -3,12 +3,8 @@
 #include "persist/parallelload.h"
 #include "persist/sparememorystreams.h"
 
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
 class COutputStream;
 
@@ -19,31 +15,23 @@ class COutputStream;
 // once loaded.
 class CDocumentTextWork : public CPageWork {
   public:
-    // A work that does not keep the pages lets each one go once written, so that the whole
-    // document is never held. A page goes on the thread that read it (another thread's at its
-    // next page), which then makes its next pages in the memory that page held.
-    CDocumentTextWork(COutputStream& output, bool keepsPages);
-    ~CDocumentTextWork() override;
+    // A work that does not keep the pages lets each one go once written (see KeepsPages).
+    CDocumentTextWork(COutputStream& output, bool keepsPages) : out(output), keeps(keepsPages) {}
 
     std::unique_ptr<Result> Read(CPage& page) override;
     bool Begin(const DocumentAttributes& attributes) override;
-    bool Join(std::unique_ptr<CPage>& page, std::unique_ptr<Result> result) override;
+    bool Join(CPage& page, std::unique_ptr<Result> result) override;
+    bool KeepsPages() const override { return keeps; }
 
   private:
     struct PageText : Result {
         std::unique_ptr<CMemoryOutputStream> text;
         bool written = false;
-        std::thread::id reader;
     };
-    using Pages = std::vector<std::unique_ptr<CPage>>;
-    // The pages written and not yet let go, by the thread that read them.
-    Pages TakeWrittenPages(std::thread::id reader);
 
     COutputStream& out;
     bool keeps;
     CSpareMemoryStreams spare;
-    std::mutex writtenGuard;
-    std::map<std::thread::id, Pages> written;
 };
 
 // Loads a document and saves it to target as LoadDocumentFile and SaveDocumentFile would, with

@@ -11,7 +11,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -165,6 +168,7 @@ struct Stretch {
     std::vector<std::unique_ptr<CPage>> pages;
     std::vector<std::unique_ptr<CPageWork::Result>> results; // the work's, page by page
     DocumentAttributes attributes;
+    std::thread::id reader; // the thread that read it
 };
 
 class CParallelLoad {
@@ -209,6 +213,8 @@ class CParallelLoad {
         if (cancelled.load(std::memory_order_relaxed)) {
             return;
         }
+        stretch.reader = std::this_thread::get_id();
+        TakeLetGo(stretch.reader).clear();
         MessageCollector messages;
         ScopedThreadMessageSink quiet(&messages);
         if (i == 0) {
@@ -291,11 +297,16 @@ class CParallelLoad {
         }
         for (size_t k = 0; k < stretch.pages.size(); ++k) {
             std::unique_ptr<CPage>& page = stretch.pages[k];
-            if (work != nullptr && !work->Join(page, std::move(stretch.results[k]))) {
+            if (work != nullptr && !work->Join(*page, std::move(stretch.results[k]))) {
                 return Fail();
             }
-            if (page != nullptr) {
+            if (work == nullptr || work->KeepsPages()) {
                 joined.push_back(std::move(page));
+            } else if (stretch.reader == std::this_thread::get_id()) {
+                page.reset();
+            } else {
+                std::lock_guard<std::mutex> lock(letGoGuard);
+                letGo[stretch.reader].push_back(std::move(page));
             }
         }
         stretch.pages.clear();
@@ -303,6 +314,16 @@ class CParallelLoad {
         documentEnded = stretch.finished;
         expectedStart = stretch.nextStart;
         return true;
+    }
+
+    // The pages read by a thread and let go after their Join, for that thread to destroy.
+    std::vector<std::unique_ptr<CPage>> TakeLetGo(std::thread::id reader) {
+        std::lock_guard<std::mutex> lock(letGoGuard);
+        auto found = letGo.find(reader);
+        if (found == letGo.end()) {
+            return {};
+        }
+        return std::move(found->second);
     }
 
     bool Fail() {
@@ -321,6 +342,8 @@ class CParallelLoad {
     std::atomic<bool> cancelled{false};
     // Joining, on the calling thread.
     std::vector<std::unique_ptr<CPage>> joined;
+    std::mutex letGoGuard;
+    std::map<std::thread::id, std::vector<std::unique_ptr<CPage>>> letGo;
     bool failed = false;
     bool documentEnded = false;
     long long expectedStart = 0;

@@ -31,8 +31,12 @@ class CPageWork {
     // On the caller, once before the first Join, with the document's own attributes.
     virtual bool Begin(const DocumentAttributes& attributes) = 0;
     // On the caller, page by page in file order, each with what Read gave for it. False fails
-    // the reading. A work that takes the page keeps it out of the diagram.
-    virtual bool Join(std::unique_ptr<CPage>& page, std::unique_ptr<Result> result) = 0;
+    // the reading.
+    virtual bool Join(CPage& page, std::unique_ptr<Result> result) = 0;
+    // Whether the pages join the diagram once joined here. When not, each page is let go after
+    // its Join, on the thread that read it (another thread's when it starts its next stretch), so
+    // that thread reads on into the memory the page held and the whole document is never held.
+    virtual bool KeepsPages() const { return true; }
 };
 
 // Reads a document from a regular file on the worker pool. The file is cut into stretches of

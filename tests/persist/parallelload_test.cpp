@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -239,8 +238,8 @@ TEST_F(ParallelLoadTest, AFailedLoadLeavesNothingAndNamesTheFirstFaultyPage) {
 }
 
 // A work that notes what it is given: Read the page's name on the reading thread, Begin the
-// document's name, Join the names in the order they come; it takes every page whose name is
-// listed in taking, and refuses the page named refusing.
+// document's name, Join the names in the order they come; it keeps the pages or not, and refuses
+// the page named refusing.
 class CNotingWork : public CPageWork {
   public:
     struct Name : Result {
@@ -255,21 +254,19 @@ class CNotingWork : public CPageWork {
         noted.push_back("begin " + attributes.name);
         return true;
     }
-    bool Join(std::unique_ptr<CPage>& page, std::unique_ptr<Result> result) override {
+    bool Join(CPage& page, std::unique_ptr<Result> result) override {
         std::string name = static_cast<Name*>(result.get())->name;
-        EXPECT_EQ(name, page->name);
+        EXPECT_EQ(name, page.name);
         noted.push_back(name);
-        if (taking.count(name) != 0) {
-            page.reset();
-        }
         return name != refusing;
     }
+    bool KeepsPages() const override { return keeps; }
     std::vector<std::string> noted;
-    std::set<std::string> taking;
+    bool keeps = true;
     std::string refusing;
 };
 
-TEST_F(ParallelLoadTest, AWorkOnThePagesHearsThemInFileOrderAndMayTakeThem) {
+TEST_F(ParallelLoadTest, AWorkOnThePagesHearsThemInFileOrderAndMayLetThemGo) {
     std::string text = Document(12);
     text.replace(text.find("name=\"\""), 7, "name=\"Doc\"");
     Write(text);
@@ -278,19 +275,22 @@ TEST_F(ParallelLoadTest, AWorkOnThePagesHearsThemInFileOrderAndMayTakeThem) {
         everyPage.push_back("P" + std::to_string(p));
     }
     for (int threads : {2, 3, 8}) {
-        SetWorkerThreadCount(threads);
-        CDiagram diagram(library.get());
-        CNotingWork work;
-        work.taking = {"P2", "P7"};
-        ASSERT_TRUE(ReadDocumentFileWithWork(diagram, path, work)) << threads;
-        EXPECT_EQ(work.noted, everyPage) << threads;
-        std::vector<std::string> kept;
-        for (const CPage* page : diagram.pages) {
-            kept.push_back(page->name);
+        for (bool keeps : {true, false}) {
+            SetWorkerThreadCount(threads);
+            CDiagram diagram(library.get());
+            CNotingWork work;
+            work.keeps = keeps;
+            ASSERT_TRUE(ReadDocumentFileWithWork(diagram, path, work)) << threads;
+            EXPECT_EQ(work.noted, everyPage) << threads;
+            std::vector<std::string> kept;
+            for (const CPage* page : diagram.pages) {
+                kept.push_back(page->name);
+            }
+            EXPECT_EQ(kept, keeps ? std::vector<std::string>(everyPage.begin() + 1, everyPage.end())
+                                  : std::vector<std::string>{})
+                << threads;
+            EXPECT_EQ(diagram.name, "Doc") << threads;
         }
-        EXPECT_EQ(kept.size(), 10u) << threads;
-        EXPECT_EQ(std::count(kept.begin(), kept.end(), "P7"), 0) << threads;
-        EXPECT_EQ(diagram.name, "Doc") << threads;
     }
 }
 
