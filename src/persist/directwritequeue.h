@@ -17,7 +17,7 @@ class CDirectWriteQueue {
   public:
     static constexpr size_t kAlignment = 4096;
     static constexpr size_t kBlockSize = size_t{8} << 20;
-    static constexpr size_t kBlocks = 3;
+    static constexpr size_t kBlocks = 6;
 
     explicit CDirectWriteQueue(int fd);
     ~CDirectWriteQueue();
