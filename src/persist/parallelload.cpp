@@ -22,6 +22,9 @@ namespace {
 
 std::atomic<long long> minimumStretch{1 << 20};
 
+// With work on the pages, how many bytes of the file may be read ahead of the joining.
+constexpr long long kBytesWorthReadingAhead = 64LL << 20;
+
 // Stretches begin only at pages tagged as the document form writes them.
 constexpr char pageOpening[] = "<Page";
 constexpr size_t pageOpeningLength = sizeof pageOpening - 1;
@@ -186,11 +189,16 @@ class CParallelLoad {
 
     bool Run() {
         size_t count = stretches.size();
-        // Every stretch may be read ahead, so that a long one holds up no thread; with work
-        // on the pages, whose results wait for their turn, a thread's worth at most.
+        // Every stretch may be read ahead, so that a long one holds up no thread. With work on
+        // the pages, whose results wait for their turn, one stretch more than there are threads,
+        // or as many as make up the bytes worth keeping ahead when the stretches are small (most
+        // of them then hold no page start and are read in no time).
         size_t window = count;
         if (work != nullptr) {
-            window = std::min(count, static_cast<size_t>(WorkerThreadCount()) + 1);
+            long long stretchBytes = std::max((size - first) / static_cast<long long>(count), 1LL);
+            long long ahead = std::max<long long>(WorkerThreadCount() + 1,
+                                                  kBytesWorthReadingAhead / stretchBytes);
+            window = std::min(count, static_cast<size_t>(ahead));
         }
         RunInOrder(
             count, window, [this](size_t i) { Read(i); }, [this](size_t i) { return Join(i); });
