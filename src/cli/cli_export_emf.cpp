@@ -8,5 +8,8 @@ int RunExportEmfCommand(const CliArguments& arguments) {
         {[](const CPage& page, const std::string& path) { return ExportMetafile(page, path); },
          [](const CDiagram& diagram, const std::string& folder) {
              return ExportMetafiles(diagram, folder);
+         },
+         [](CDiagram& diagram, const std::string& documentPath, const std::string& folder) {
+             return ExportMetafilesWhileReading(diagram, documentPath, folder);
          }});
 }

@@ -54,5 +54,6 @@ int RunExportPngCommand(const CliArguments& arguments) {
                           },
                           [&](const CDiagram& diagram, const std::string& folder) {
                               return ExportPngs(diagram, folder, dpi, images);
-                          }});
+                          },
+                          {}});
 }

@@ -8,5 +8,6 @@ int RunExportSvgCommand(const CliArguments& arguments) {
         {[](const CPage& page, const std::string& path) { return ExportSvg(page, path); },
          [](const CDiagram& diagram, const std::string& folder) {
              return ExportSvgs(diagram, folder);
-         }});
+         },
+         {}});
 }

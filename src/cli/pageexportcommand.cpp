@@ -38,14 +38,21 @@ int RunPageExport(const CliArguments& arguments, const char* command, const char
     }
     ValidateLibraryDrawings(library);
     CDiagram& diagram = MakeProcessDiagram(library);
+    std::string folder = arguments.Option("--all");
+    if (!folder.empty() && folder.back() != '/') {
+        folder += '/';
+    }
+    if (allPages && exporters.allWhileReading) {
+        std::optional<bool> exported =
+            exporters.allWhileReading(diagram, arguments.positional[0], folder);
+        if (exported.has_value()) {
+            return *exported ? EXIT_DONE : EXIT_BAD_INPUT;
+        }
+    }
     if (!LoadCliDocument(diagram, arguments.positional[0])) {
         return EXIT_BAD_INPUT;
     }
     if (allPages) {
-        std::string folder = arguments.Option("--all");
-        if (!folder.empty() && folder.back() != '/') {
-            folder += '/';
-        }
         return exporters.all(diagram, folder) ? EXIT_DONE : EXIT_BAD_INPUT;
     }
     if (static_cast<size_t>(pageNumber) > diagram.pages.size()) {

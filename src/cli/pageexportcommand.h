@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class CDiagram;
@@ -14,6 +15,11 @@ class CPage;
 struct PageExporters {
     std::function<bool(const CPage& page, const std::string& path)> one;
     std::function<bool(const CDiagram& diagram, const std::string& folder)> all;
+    // When given, every page is first tried while the document is read: nothing when it cannot
+    // be read that way (it is then loaded and exported with all), else the export's result.
+    std::function<std::optional<bool>(CDiagram& diagram, const std::string& documentPath,
+                                      const std::string& folder)>
+        allWhileReading;
 };
 
 // Runs the export for the command's arguments; the exit status.

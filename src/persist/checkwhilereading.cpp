@@ -2,7 +2,8 @@
 
 #include "model/page.h"
 
-std::unique_ptr<CPageWork::Result> CCheckWhileReading::Read(CPage& page) {
+std::unique_ptr<CPageWork::Result> CCheckWhileReading::Read(CPage& page,
+                                                            const DocumentAttributes&) {
     auto checked = std::make_unique<CheckedPage>();
     page.Check(checked->check.counters, listing ? &checked->check : nullptr);
     return checked;

@@ -15,7 +15,7 @@ class CCheckWhileReading : public CPageWork {
     // With keepsFindings every finding is kept, page by page; else only the counters.
     explicit CCheckWhileReading(bool keepsFindings) : listing(keepsFindings) {}
 
-    std::unique_ptr<Result> Read(CPage& page) override;
+    std::unique_ptr<Result> Read(CPage& page, const DocumentAttributes& document) override;
     bool Begin(const DocumentAttributes&) override { return true; }
     bool Join(CPage& page, std::unique_ptr<Result> result) override;
     bool KeepsPages() const override { return listing; }

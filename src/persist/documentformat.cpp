@@ -340,15 +340,8 @@ bool WriteDocumentClosing(COutputStream& out, std::string* problem) {
 }
 
 bool WriteDocument(CDiagram& diagram, COutputStream& out, std::string* problem) {
-    DocumentAttributes document;
-    document.version = diagram.version;
-    document.fontname = diagram.fontname;
-    document.fontsize = diagram.fontsize;
-    document.name = diagram.name;
-    document.width = diagram.width;
-    document.height = diagram.height;
-    return WriteDocumentOpening(document, out, problem) && WritePages(diagram, out, problem) &&
-           WriteDocumentClosing(out, problem);
+    return WriteDocumentOpening(AttributesOf(diagram), out, problem) &&
+           WritePages(diagram, out, problem) && WriteDocumentClosing(out, problem);
 }
 
 bool ReadPage(CPage& page, const CXmlNode* element, std::string* problem) {

@@ -37,6 +37,17 @@ void ApplyDocumentAttributes(CDiagram& diagram, const DocumentAttributes& attrib
     diagram.height = attributes.height;
 }
 
+DocumentAttributes AttributesOf(const CDiagram& diagram) {
+    DocumentAttributes attributes;
+    attributes.version = diagram.version;
+    attributes.fontname = diagram.fontname;
+    attributes.fontsize = diagram.fontsize;
+    attributes.name = diagram.name;
+    attributes.width = diagram.width;
+    attributes.height = diagram.height;
+    return attributes;
+}
+
 CDocumentLoader::CDocumentLoader(CDiagram& target, CXmlReader& xmlReader, bool readsRoot)
     : diagram(target), reader(xmlReader), readsAttributes(readsRoot) {
     reader.SetElementHandler(1, [this](CXmlNode* element) { return OnPage(element); });
@@ -122,6 +133,9 @@ bool CDocumentLoader::StartPage(const CXmlNode* element) {
         if (!ReadDocumentAttributes(attributes, reader.GetRoot())) {
             refused = true;
             return false;
+        }
+        if (attributesKnown) {
+            attributesKnown(attributes);
         }
     }
     ++number;

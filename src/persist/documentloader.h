@@ -24,6 +24,8 @@ struct DocumentAttributes {
 // Reads the root's attributes; on a size out of range shows why and returns false.
 bool ReadDocumentAttributes(DocumentAttributes& attributes, const CXmlNode* root);
 void ApplyDocumentAttributes(CDiagram& diagram, const DocumentAttributes& attributes);
+// The diagram's own, as ApplyDocumentAttributes would give them back.
+DocumentAttributes AttributesOf(const CDiagram& diagram);
 
 // Reads a document's pages as the reader goes: each page as soon as the reader has it, its part
 // of the tree then dropped, so a large document is never held twice, as text tree and as model.
@@ -44,6 +46,8 @@ class CDocumentLoader {
     // Asked after each page with the input offset just past it: true ends the parse there
     // (Stopped then tells it apart from a failure).
     std::function<bool(long long pageEnd)> stopAfterPage;
+    // Told once the root's attributes are read and valid, as the first page starts.
+    std::function<void(const DocumentAttributes& attributes)> attributesKnown;
 
     // Whether a failure was reported here, not by the parse.
     bool Refused() const { return refused; }

@@ -8,7 +8,7 @@
 
 #include <new>
 
-std::unique_ptr<CPageWork::Result> CDocumentTextWork::Read(CPage& page) {
+std::unique_ptr<CPageWork::Result> CDocumentTextWork::Read(CPage& page, const DocumentAttributes&) {
     auto made = std::make_unique<PageText>();
     made->text = spare.Take();
     made->written = WritePage(page, *made->text, false);

@@ -18,7 +18,7 @@ class CDocumentTextWork : public CPageWork {
     // A work that does not keep the pages lets each one go once written (see KeepsPages).
     CDocumentTextWork(COutputStream& output, bool keepsPages) : out(output), keeps(keepsPages) {}
 
-    std::unique_ptr<Result> Read(CPage& page) override;
+    std::unique_ptr<Result> Read(CPage& page, const DocumentAttributes& document) override;
     bool Begin(const DocumentAttributes& attributes) override;
     bool Join(CPage& page, std::unique_ptr<Result> result) override;
     bool KeepsPages() const override { return keeps; }

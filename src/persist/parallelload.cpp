@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -203,6 +204,9 @@ class CParallelLoad {
         RunInOrder(
             count, window, [this](size_t i) { Read(i); }, [this](size_t i) { return Join(i); });
         if (failed || !documentEnded) {
+            if (documentApplied) {
+                ApplyDocumentAttributes(diagram, before);
+            }
             return false;
         }
         ApplyDocumentAttributes(diagram, stretches[0].attributes);
@@ -217,6 +221,17 @@ class CParallelLoad {
 
   private:
     void Read(size_t i) {
+        // The first stretch tells the others the document's attributes as soon as it has them,
+        // or that there are none, however it ends.
+        struct DocumentTeller {
+            CParallelLoad& load;
+            bool first;
+            ~DocumentTeller() {
+                if (first) {
+                    load.TellDocument(nullptr);
+                }
+            }
+        } teller{*this, i == 0};
         Stretch& stretch = stretches[i];
         if (cancelled.load(std::memory_order_relaxed)) {
             return;
@@ -243,12 +258,19 @@ class CParallelLoad {
             reader.KeepRootOnly();
         }
         CDocumentLoader loader(diagram, reader, i == 0);
+        if (i == 0) {
+            loader.attributesKnown = [this](const DocumentAttributes& attributes) {
+                TellDocument(&attributes);
+            };
+        }
         loader.stopAfterPage = [&](long long pageEnd) {
             if (cancelled.load(std::memory_order_relaxed)) {
                 return true;
             }
             if (work != nullptr) {
-                stretch.results.push_back(work->Read(*loader.Pages().back()));
+                const DocumentAttributes* known = WaitForDocument();
+                stretch.results.push_back(
+                    known != nullptr ? work->Read(*loader.Pages().back(), *known) : nullptr);
             }
             if (last) {
                 return false;
@@ -324,6 +346,33 @@ class CParallelLoad {
         return true;
     }
 
+    // Makes the document's attributes (or null: none will come) known to every stretch, once.
+    void TellDocument(const DocumentAttributes* attributes) {
+        std::lock_guard<std::mutex> lock(documentGuard);
+        if (documentTold) {
+            return;
+        }
+        documentTold = true;
+        if (attributes != nullptr) {
+            document = *attributes;
+            documentValid = true;
+            if (work != nullptr) {
+                // The work draws and checks pages whose size may come from the document's; the
+                // diagram gets its own attributes back should the reading fail.
+                before = AttributesOf(diagram);
+                ApplyDocumentAttributes(diagram, document);
+                documentApplied = true;
+            }
+        }
+        documentChanged.notify_all();
+    }
+
+    const DocumentAttributes* WaitForDocument() {
+        std::unique_lock<std::mutex> lock(documentGuard);
+        documentChanged.wait(lock, [this] { return documentTold; });
+        return documentValid ? &document : nullptr;
+    }
+
     // The pages read by a thread and let go after their Join, for that thread to destroy.
     std::vector<std::unique_ptr<CPage>> TakeLetGo(std::thread::id reader) {
         std::lock_guard<std::mutex> lock(letGoGuard);
@@ -351,6 +400,14 @@ class CParallelLoad {
     // Joining, on the calling thread.
     std::vector<std::unique_ptr<CPage>> joined;
     std::mutex letGoGuard;
+    // The document's attributes as the first stretch read them.
+    std::mutex documentGuard;
+    std::condition_variable documentChanged;
+    bool documentTold = false;
+    bool documentValid = false;
+    DocumentAttributes document;
+    bool documentApplied = false;
+    DocumentAttributes before; // the diagram's own, while the document's stand in it
     std::map<std::thread::id, std::vector<std::unique_ptr<CPage>>> letGo;
     bool failed = false;
     bool documentEnded = false;

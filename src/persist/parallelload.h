@@ -26,8 +26,9 @@ class CPageWork {
     };
 
     virtual ~CPageWork() = default;
-    // On the thread that read the page, as soon as the page is complete.
-    virtual std::unique_ptr<Result> Read(CPage& page) = 0;
+    // On the thread that read the page, as soon as the page is complete, with the document's
+    // attributes (a page read before the document's start waits for them).
+    virtual std::unique_ptr<Result> Read(CPage& page, const DocumentAttributes& document) = 0;
     // On the caller, once before the first Join, with the document's own attributes.
     virtual bool Begin(const DocumentAttributes& attributes) = 0;
     // On the caller, page by page in file order, each with what Read gave for it. False fails

@@ -265,6 +265,28 @@ bool CSafeFile::Create() {
         return false;
     }
     folder = FolderOf(finalPath);
+    return CreateTemporary();
+}
+
+bool CSafeFile::CreateWithoutTarget(const std::string& sample) {
+    Discard();
+    path.clear();
+    finalPath.clear();
+    targetExists = false;
+    folder = FolderOf(sample);
+    return CreateTemporary();
+}
+
+CSafeFile::Target CSafeFile::SetTarget(const std::string& targetPath) {
+    path = targetPath;
+    if (!ResolveTarget()) {
+        return Target::REFUSED;
+    }
+    return FolderOf(finalPath) == folder ? Target::SET : Target::ELSEWHERE;
+}
+
+// A new temporary in folder, opened for writing.
+bool CSafeFile::CreateTemporary() {
     RemoveLeftovers(folder);
     pid_t self = ::getpid();
     for (int attempt = 0; attempt < 100; ++attempt) {

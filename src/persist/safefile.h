@@ -30,6 +30,15 @@ class CSafeFile {
     // Creates the temporary file; false, with Reason set, when the target is refused or its
     // folder does not allow a new file.
     bool Create();
+    // For a writer that knows the folder before the name: creates the temporary in the folder
+    // of sample (a path in it, which is not looked at), with no target yet. SetTarget gives it
+    // one before Commit.
+    bool CreateWithoutTarget(const std::string& sample);
+    enum class Target { SET, REFUSED, ELSEWHERE };
+    // Makes targetPath the file Commit replaces. REFUSED, with Reason set, when the target is
+    // refused as Create refuses it; ELSEWHERE when its final target (links followed) is in
+    // another folder than the temporary, which cannot be renamed there.
+    Target SetTarget(const std::string& targetPath);
     // The descriptor of the temporary file, for a CFileOutputStream.
     int Handle() const { return handle; }
     // Overwrites bytes already written (and flushed) at offset.
@@ -61,6 +70,7 @@ class CSafeFile {
 
   private:
     bool ResolveTarget();
+    bool CreateTemporary();
     void Discard();
 
     std::string path;

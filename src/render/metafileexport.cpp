@@ -3,6 +3,9 @@
 #include "model/diagram.h"
 #include "model/messages.h"
 #include "model/page.h"
+#include "persist/documentfile.h"
+#include "persist/documentloader.h"
+#include "persist/parallelload.h"
 #include "persist/streams.h"
 #include "render/drawer.h"
 #include "render/exportfile.h"
@@ -10,8 +13,10 @@
 #include "render/pagefilesexport.h"
 #include "render/pagerenderer.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <unordered_set>
 #include <vector>
@@ -23,9 +28,8 @@ constexpr uint32_t TRANSPARENT = 1;
 
 // Writes the page's metafile into out, which goes to file, and puts the header's totals in place.
 // On failure says why in reason.
-bool WriteMetafileInto(const CPage& page, CExportFile& file, CFileOutputStream& out,
+bool WriteMetafileInto(const std::array<char, 8>& totals, CExportFile& file, CFileOutputStream& out,
                        std::string& reason) {
-    std::array<char, 8> totals = WriteMetafile(page, out);
     if (!out.Flush()) {
         reason = std::strerror(out.LastError());
         return false;
@@ -47,7 +51,7 @@ bool ExportOneMetafile(const CPage& page, const std::string& path) {
     CFileOutputStream out(file.Handle());
     out.WriteBehind();
     std::string reason;
-    if (!WriteMetafileInto(page, file, out, reason) || !file.Commit(out)) {
+    if (!WriteMetafileInto(WriteMetafile(page, out), file, out, reason) || !file.Commit(out)) {
         if (reason.empty()) {
             reason = file.Reason();
         }
@@ -61,9 +65,15 @@ bool ExportOneMetafile(const CPage& page, const std::string& path) {
 
 std::array<char, 8> WriteMetafile(const CPage& page, COutputStream& out) {
     const CDiagram* diagram = page.diagram;
+    return WriteMetafile(page, diagram != nullptr ? diagram->fontsize : 0,
+                         diagram != nullptr ? diagram->fontname : std::string(), out);
+}
+
+std::array<char, 8> WriteMetafile(const CPage& page, int fontSize, const std::string& fontName,
+                                  COutputStream& out) {
     CMetafileDrawer drawer;
-    drawer.textHeight = ExportFontSize(diagram != nullptr ? diagram->fontsize : 0);
-    drawer.fontName = diagram != nullptr ? diagram->fontname : std::string();
+    drawer.textHeight = ExportFontSize(fontSize);
+    drawer.fontName = fontName;
     drawer.out = &out;
     CRect box = page.GetPageRect();
     drawer.WriteHeader(box.left, box.top, box.right, box.bottom, millimetresPerUnit);
@@ -89,22 +99,144 @@ bool ExportMetafile(const CPage& page, const std::string& path) {
     }
 }
 
+namespace {
+
+std::string CannotOpen(const std::string& path, const std::string& reason) {
+    return FormatText("Error , cannot open %s: %s", path.c_str(), reason.c_str());
+}
+
+// The pages from first on, each into its file of names in folder.
+bool ExportMetafilesFrom(const std::vector<const CPage*>& pages,
+                         const std::vector<std::string>& names, const std::string& folder,
+                         size_t first) {
+    return ExportPageFiles(
+        pages.size() - first,
+        [&](size_t i) { return FormatText("%s%s.emf", folder.c_str(), names[first + i].c_str()); },
+        [&](size_t i, CExportFile& file, CFileOutputStream& out, std::string& reason) {
+            return WriteMetafileInto(WriteMetafile(*pages[first + i], out), file, out, reason);
+        },
+        CannotOpen);
+}
+
+// No more temporary files than this wait open for their names; later pages are written once
+// every page is known.
+constexpr size_t kMostWaitingFiles = 256;
+
+// Each page's metafile written into a temporary file of the folder on the thread that read it;
+// the files wait, in page order, for the names that only the whole document gives.
+class CMetafilesWhileReading : public CPageWork {
+  public:
+    struct PageFile : Result {
+        CExportFile file{std::string()};
+        CFileOutputStream out;
+        bool written = false; // in a file of its own, waiting for its name
+        bool created = false;
+        std::string reason; // why creating or writing failed
+    };
+
+    explicit CMetafilesWhileReading(std::string exportFolder) : folder(std::move(exportFolder)) {}
+
+    std::unique_ptr<Result> Read(CPage& page, const DocumentAttributes& document) override {
+        auto made = std::make_unique<PageFile>();
+        if (waiting.fetch_add(1) >= kMostWaitingFiles) {
+            return made;
+        }
+        made->written = true;
+        made->created = made->file.CreateWithoutTarget(folder + "page.emf");
+        if (!made->created) {
+            made->reason = made->file.Reason();
+            return made;
+        }
+        made->out.SetHandle(made->file.Handle());
+        made->out.WriteBehind();
+        try {
+            std::array<char, 8> totals =
+                WriteMetafile(page, document.fontsize, document.fontname, made->out);
+            if (!WriteMetafileInto(totals, made->file, made->out, made->reason) &&
+                made->reason.empty()) {
+                made->reason = std::strerror(EIO);
+            }
+        } catch (const std::bad_alloc&) {
+            made->reason = std::strerror(ENOMEM);
+        }
+        return made;
+    }
+    bool Begin(const DocumentAttributes&) override { return true; }
+    bool Join(CPage&, std::unique_ptr<Result> result) override {
+        files.emplace_back(static_cast<PageFile*>(result.release()));
+        return files.back() != nullptr;
+    }
+
+    std::vector<std::unique_ptr<PageFile>> files; // in page order
+
+  private:
+    std::string folder;
+    std::atomic<size_t> waiting{0};
+};
+
+// Puts the files of the pages in place in page order, as ExportPageFiles commits them; from the
+// first page whose file could not be written ahead, or whose target lies in another folder, the
+// pages are exported as usual.
+bool CommitWaitingFiles(const CDiagram& diagram, CMetafilesWhileReading& work,
+                        const std::string& folder) {
+    std::vector<const CPage*> pages(diagram.pages.begin(), diagram.pages.end());
+    std::vector<std::string> names = MetafileNames(diagram);
+    for (size_t i = 0; i < pages.size(); ++i) {
+        CMetafilesWhileReading::PageFile& page = *work.files[i];
+        std::string path = FormatText("%s%s.emf", folder.c_str(), names[i].c_str());
+        if (!page.written) {
+            return ExportMetafilesFrom(pages, names, folder, i);
+        }
+        if (!page.created) {
+            ShowMessage(CannotOpen(path, page.reason));
+            return false;
+        }
+        CExportFile::Target target = page.file.SetTarget(path);
+        if (target == CExportFile::Target::ELSEWHERE) {
+            return ExportMetafilesFrom(pages, names, folder, i);
+        }
+        if (target == CExportFile::Target::REFUSED) {
+            ShowMessage(CannotOpen(path, page.file.Reason()));
+            return false;
+        }
+        if (page.reason.empty() && !page.file.Commit(page.out)) {
+            page.reason = page.file.Reason();
+        }
+        if (!page.reason.empty()) {
+            ShowMessage(FormatText("Unable to write %s: %s", path.c_str(), page.reason.c_str()));
+            return false;
+        }
+        work.files[i].reset(); // its descriptor is closed now
+    }
+    return true;
+}
+
+} // namespace
+
 bool ExportMetafiles(const CDiagram& diagram, const std::string& folder) try {
     // A page that runs out of memory is named by its file; the names themselves by the folder.
     std::vector<const CPage*> pages(diagram.pages.begin(), diagram.pages.end());
-    std::vector<std::string> names = MetafileNames(diagram);
-    return ExportPageFiles(
-        pages.size(),
-        [&](size_t i) { return FormatText("%s%s.emf", folder.c_str(), names[i].c_str()); },
-        [&](size_t i, CExportFile& file, CFileOutputStream& out, std::string& reason) {
-            return WriteMetafileInto(*pages[i], file, out, reason);
-        },
-        [](const std::string& path, const std::string& reason) {
-            return FormatText("Error , cannot open %s: %s", path.c_str(), reason.c_str());
-        });
+    return ExportMetafilesFrom(pages, MetafileNames(diagram), folder, 0);
 } catch (const std::bad_alloc&) {
     ShowMessage(FormatText("Unable to write %s: %s", folder.c_str(), std::strerror(ENOMEM)));
     return false;
+}
+
+std::optional<bool> ExportMetafilesWhileReading(CDiagram& diagram, const std::string& documentPath,
+                                                const std::string& folder) {
+    try {
+        CMetafilesWhileReading work(folder);
+        if (!ReadDocumentFileWithWork(diagram, documentPath, work)) {
+            return std::nullopt;
+        }
+        return CommitWaitingFiles(diagram, work, folder);
+    } catch (const std::bad_alloc&) {
+        if (diagram.pages.empty()) {
+            return std::nullopt;
+        }
+        ShowMessage(FormatText("Unable to write %s: %s", folder.c_str(), std::strerror(ENOMEM)));
+        return false;
+    }
 }
 
 std::string MetafileName(const CPage& page, int number) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@ class CPage;
 // offset (CMetafileDrawer::headerTotalsOffset), which the caller puts in place once every byte
 // has reached the file.
 std::array<char, 8> WriteMetafile(const CPage& page, COutputStream& out);
+// The same with the document's font given (its size as the document holds it), for a page
+// whose diagram does not hold the document's attributes yet.
+std::array<char, 8> WriteMetafile(const CPage& page, int fontSize, const std::string& fontName,
+                                  COutputStream& out);
 
 // "Export metafile": the page into path, written beside it and renamed into place only when
 // complete. Failures are shown with the path and the reason ("Unable to create the file %s: %s",
@@ -31,3 +36,12 @@ std::vector<std::string> MetafileNames(const CDiagram& diagram);
 // the first page that cannot be written, with "Error , cannot open %s: %s" (the path and the
 // reason) when its file cannot be created; earlier pages stay written.
 bool ExportMetafiles(const CDiagram& diagram, const std::string& folder);
+
+// ExportMetafiles of a document not yet read: the diagram is read from documentPath
+// page-parallel, each page's metafile written into a temporary file of the folder on the
+// thread that read it, and once every page is known the files get their names and are put in
+// place in page order, with the messages and the stop at the first failure of ExportMetafiles.
+// Nothing when the document cannot be read this way (nothing is shown; the caller loads it as
+// usual), else whether every page was exported.
+std::optional<bool> ExportMetafilesWhileReading(CDiagram& diagram, const std::string& documentPath,
+                                                const std::string& folder);

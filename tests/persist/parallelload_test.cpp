@@ -245,9 +245,10 @@ class CNotingWork : public CPageWork {
     struct Name : Result {
         std::string name;
     };
-    std::unique_ptr<Result> Read(CPage& page) override {
+    std::unique_ptr<Result> Read(CPage& page, const DocumentAttributes& document) override {
         auto result = std::make_unique<Name>();
         result->name = page.name;
+        EXPECT_EQ(document.name, expectedDocument);
         return result;
     }
     bool Begin(const DocumentAttributes& attributes) override {
@@ -264,6 +265,7 @@ class CNotingWork : public CPageWork {
     std::vector<std::string> noted;
     bool keeps = true;
     std::string refusing;
+    std::string expectedDocument;
 };
 
 TEST_F(ParallelLoadTest, AWorkOnThePagesHearsThemInFileOrderAndMayLetThemGo) {
@@ -280,6 +282,7 @@ TEST_F(ParallelLoadTest, AWorkOnThePagesHearsThemInFileOrderAndMayLetThemGo) {
             CDiagram diagram(library.get());
             CNotingWork work;
             work.keeps = keeps;
+            work.expectedDocument = "Doc";
             ASSERT_TRUE(ReadDocumentFileWithWork(diagram, path, work)) << threads;
             EXPECT_EQ(work.noted, everyPage) << threads;
             std::vector<std::string> kept;

@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -89,9 +91,19 @@ class PageParallelTest : public ::testing::Test {
         CDiagram checked(&library);
         CCheckWhileReading check(true);
         EXPECT_EQ(ReadDocumentFileWithWork(checked, document, check), parallel);
+        CDiagram drawn(&library);
+        std::optional<bool> metafiles =
+            ExportMetafilesWhileReading(drawn, document, folder.path + "/");
+        EXPECT_EQ(metafiles.has_value(), parallel);
         if (!parallel) {
             EXPECT_TRUE(folder.Files().empty());
             return;
+        }
+        EXPECT_TRUE(metafiles.value_or(false));
+        for (const std::string& name : folder.Files()) {
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".emf") == 0) {
+                EXPECT_TRUE(ReadWholeFile(folder / name) == outputs[name]) << name;
+            }
         }
         EXPECT_TRUE(ReadWholeFile(folder / "saved.xml") == outputs["saved.xml"]);
         EXPECT_TRUE(ReadWholeFile(folder / "out.pdf") == outputs["out.pdf"]);
@@ -135,8 +147,13 @@ TEST_F(PageParallelTest, GeneratedDocumentGivesTheSameBytesWithOneTwoAndEightThr
         shape.pages = 6;
         shape.componentsPerPage = 120;
         WriteGeneratedDocument(shape, text);
-        std::ofstream(path, std::ios::binary)
-            .write(text.GetData(), static_cast<std::streamsize>(text.GetLength()));
+        // Pages without a size of their own take the document's: a smaller one than a new
+        // diagram's, so that a page drawn or checked before the document is known would show.
+        std::string document(text.GetData(), text.GetLength());
+        const std::string size = "<Document width=2100 height=2970";
+        ASSERT_EQ(document.rfind(size, 0), 0u);
+        document.replace(0, size.size(), "<Document width=1200 height=1500");
+        WriteWholeFile(path, document);
     }
     ExpectSameWithEveryThreadCount(path);
 }
@@ -154,9 +171,17 @@ TEST_F(PageParallelTest, AFileThatCannotBeMadeStopsEveryPageFileExportInPageOrde
     ASSERT_TRUE(LoadDocumentFile(diagram, folder / "doc.xml"));
     struct Export {
         const char* extension;
-        bool (*run)(const CDiagram&, const std::string&);
+        std::function<bool(const CDiagram&, const std::string&)> run;
     };
-    for (Export format : {Export{".emf", ExportMetafiles}, Export{".svg", ExportSvgs}}) {
+    // The metafiles also while the document is read, its small pages cut into stretches.
+    SetParallelLoadMinimumStretch(64);
+    auto whileReading = [&](const CDiagram&, const std::string& out) {
+        CDiagram read(&library);
+        std::optional<bool> exported = ExportMetafilesWhileReading(read, folder / "doc.xml", out);
+        return exported.has_value() ? *exported : ExportMetafiles(diagram, out);
+    };
+    for (const Export& format : {Export{".emf", ExportMetafiles}, Export{".svg", ExportSvgs},
+                                 Export{".emf", whileReading}}) {
         for (int threads : {1, 2, 8}) {
             SetWorkerThreadCount(threads);
             TempFolder out;
@@ -177,6 +202,35 @@ TEST_F(PageParallelTest, AFileThatCannotBeMadeStopsEveryPageFileExportInPageOrde
                 << ext << threads;
         }
     }
+}
+
+// A page file whose target is a link into another folder cannot be written ahead beside it: from
+// that page on, the metafiles exported while reading are written as usual, through the link.
+TEST_F(PageParallelTest, MetafilesWhileReadingFollowALinkIntoAnotherFolder) {
+    TempFolder folder;
+    {
+        CMemoryOutputStream text;
+        GeneratedDocumentShape shape;
+        shape.pages = 3;
+        shape.componentsPerPage = 60;
+        WriteGeneratedDocument(shape, text);
+        WriteWholeFile(folder / "doc.xml", std::string(text.GetData(), text.GetLength()));
+    }
+    SetWorkerThreadCount(2);
+    TempFolder out;
+    TempFolder elsewhere;
+    std::filesystem::create_symlink(elsewhere / "b.emf", out / "Page_2.emf");
+    CDiagram diagram(&library);
+    MessageRecorder messages;
+    EXPECT_EQ(ExportMetafilesWhileReading(diagram, folder / "doc.xml", out.path + "/"), true);
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_TRUE(std::filesystem::is_symlink(out / "Page_2.emf"));
+    for (const std::string& written :
+         {out / "Page_1.emf", elsewhere / "b.emf", out / "Page_3.emf"}) {
+        EXPECT_GT(ReadWholeFile(written).size(), 20u) << written;
+    }
+    EXPECT_EQ(out.Files(), (std::vector<std::string>{"Page_1.emf", "Page_2.emf", "Page_3.emf"}));
+    EXPECT_EQ(elsewhere.Files(), (std::vector<std::string>{"b.emf"}));
 }
 
 TEST(PageParallelCli, ThreadCountComesFromTheEnvironment) {
