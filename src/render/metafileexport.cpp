@@ -105,19 +105,6 @@ std::string CannotOpen(const std::string& path, const std::string& reason) {
     return FormatText("Error , cannot open %s: %s", path.c_str(), reason.c_str());
 }
 
-// The pages from first on, each into its file of names in folder.
-bool ExportMetafilesFrom(const std::vector<const CPage*>& pages,
-                         const std::vector<std::string>& names, const std::string& folder,
-                         size_t first) {
-    return ExportPageFiles(
-        pages.size() - first,
-        [&](size_t i) { return FormatText("%s%s.emf", folder.c_str(), names[first + i].c_str()); },
-        [&](size_t i, CExportFile& file, CFileOutputStream& out, std::string& reason) {
-            return WriteMetafileInto(WriteMetafile(*pages[first + i], out), file, out, reason);
-        },
-        CannotOpen);
-}
-
 // No more temporary files than this wait open for their names; later pages are written once
 // every page is known.
 constexpr size_t kMostWaitingFiles = 256;
@@ -162,38 +149,47 @@ class CMetafilesWhileReading : public CPageWork {
         return made;
     }
     bool Begin(const DocumentAttributes&) override { return true; }
-    bool Join(CPage&, std::unique_ptr<Result> result) override {
+    bool Join(CPage& page, std::unique_ptr<Result> result) override {
         files.emplace_back(static_cast<PageFile*>(result.release()));
+        names.push_back(MetafileName(page, static_cast<int>(files.size())));
         return files.back() != nullptr;
     }
+    // A page is not needed once its file is written: only its name is kept.
+    bool KeepsPages() const override { return false; }
 
     std::vector<std::unique_ptr<PageFile>> files; // in page order
+    std::vector<std::string> names;               // MetafileName of each page
 
   private:
     std::string folder;
     std::atomic<size_t> waiting{0};
 };
 
-// Puts the files of the pages in place in page order, as ExportPageFiles commits them; from the
-// first page whose file could not be written ahead, or whose target lies in another folder, the
-// pages are exported as usual.
-bool CommitWaitingFiles(const CDiagram& diagram, CMetafilesWhileReading& work,
-                        const std::string& folder) {
-    std::vector<const CPage*> pages(diagram.pages.begin(), diagram.pages.end());
-    std::vector<std::string> names = MetafileNames(diagram);
-    for (size_t i = 0; i < pages.size(); ++i) {
+// Puts the files of the pages in place in page order, as ExportPageFiles commits them. Nothing,
+// with every file discarded and no target touched, when a page could not be written ahead or
+// its target lies in another folder: the document is then exported as usual.
+std::optional<bool> CommitWaitingFiles(CMetafilesWhileReading& work, const std::string& folder) {
+    std::vector<std::string> names = UniqueMetafileNames(work.names);
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < names.size(); ++i) {
         CMetafilesWhileReading::PageFile& page = *work.files[i];
-        std::string path = FormatText("%s%s.emf", folder.c_str(), names[i].c_str());
-        if (!page.written) {
-            return ExportMetafilesFrom(pages, names, folder, i);
+        paths.push_back(FormatText("%s%s.emf", folder.c_str(), names[i].c_str()));
+        if (!page.written ||
+            (page.created && page.file.SetTarget(paths[i]) == CExportFile::Target::ELSEWHERE)) {
+            return std::nullopt;
         }
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        CMetafilesWhileReading::PageFile& page = *work.files[i];
+        const std::string& path = paths[i];
         if (!page.created) {
             ShowMessage(CannotOpen(path, page.reason));
             return false;
         }
+        // Resolved again: what is there now, as a page written in turn would find it.
         CExportFile::Target target = page.file.SetTarget(path);
         if (target == CExportFile::Target::ELSEWHERE) {
-            return ExportMetafilesFrom(pages, names, folder, i);
+            return std::nullopt;
         }
         if (target == CExportFile::Target::REFUSED) {
             ShowMessage(CannotOpen(path, page.file.Reason()));
@@ -216,7 +212,14 @@ bool CommitWaitingFiles(const CDiagram& diagram, CMetafilesWhileReading& work,
 bool ExportMetafiles(const CDiagram& diagram, const std::string& folder) try {
     // A page that runs out of memory is named by its file; the names themselves by the folder.
     std::vector<const CPage*> pages(diagram.pages.begin(), diagram.pages.end());
-    return ExportMetafilesFrom(pages, MetafileNames(diagram), folder, 0);
+    std::vector<std::string> names = MetafileNames(diagram);
+    return ExportPageFiles(
+        pages.size(),
+        [&](size_t i) { return FormatText("%s%s.emf", folder.c_str(), names[i].c_str()); },
+        [&](size_t i, CExportFile& file, CFileOutputStream& out, std::string& reason) {
+            return WriteMetafileInto(WriteMetafile(*pages[i], out), file, out, reason);
+        },
+        CannotOpen);
 } catch (const std::bad_alloc&) {
     ShowMessage(FormatText("Unable to write %s: %s", folder.c_str(), std::strerror(ENOMEM)));
     return false;
@@ -229,13 +232,9 @@ std::optional<bool> ExportMetafilesWhileReading(CDiagram& diagram, const std::st
         if (!ReadDocumentFileWithWork(diagram, documentPath, work)) {
             return std::nullopt;
         }
-        return CommitWaitingFiles(diagram, work, folder);
+        return CommitWaitingFiles(work, folder);
     } catch (const std::bad_alloc&) {
-        if (diagram.pages.empty()) {
-            return std::nullopt;
-        }
-        ShowMessage(FormatText("Unable to write %s: %s", folder.c_str(), std::strerror(ENOMEM)));
-        return false;
+        return std::nullopt; // the usual way reports it
     }
 }
 
@@ -258,6 +257,10 @@ std::vector<std::string> MetafileNames(const CDiagram& diagram) {
     for (const CPage* page : diagram.pages) {
         natural.push_back(MetafileName(*page, ++number));
     }
+    return UniqueMetafileNames(natural);
+}
+
+std::vector<std::string> UniqueMetafileNames(const std::vector<std::string>& natural) {
     // A name met again takes the first free suffix that no page would take by its own name, so
     // that no page's file replaces another's.
     std::unordered_set<std::string> reserved(natural.begin(), natural.end());

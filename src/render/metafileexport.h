@@ -31,6 +31,8 @@ std::string MetafileName(const CPage& page, int number);
 // The file names of every page in order: MetafileName, and for a name met before the first of
 // "<name>_2", "<name>_3" ... that no other page takes, so that every page gets its own file.
 std::vector<std::string> MetafileNames(const CDiagram& diagram);
+// The same for the MetafileName of each page, in page order.
+std::vector<std::string> UniqueMetafileNames(const std::vector<std::string>& natural);
 
 // "Export all metafile": every page into folder, each as its MetafileNames entry + ".emf". Stops at
 // the first page that cannot be written, with "Error , cannot open %s: %s" (the path and the
@@ -39,9 +41,11 @@ bool ExportMetafiles(const CDiagram& diagram, const std::string& folder);
 
 // ExportMetafiles of a document not yet read: the diagram is read from documentPath
 // page-parallel, each page's metafile written into a temporary file of the folder on the
-// thread that read it, and once every page is known the files get their names and are put in
-// place in page order, with the messages and the stop at the first failure of ExportMetafiles.
-// Nothing when the document cannot be read this way (nothing is shown; the caller loads it as
-// usual), else whether every page was exported.
+// thread that read it (the page then let go), and once every page is known the files get their
+// names and are put in place in page order, with the messages and the stop at the first failure
+// of ExportMetafiles. Nothing, with nothing shown and no target touched, when the document
+// cannot be read or exported this way (a target linked into another folder, too many pages
+// waiting for their names): the caller then loads and exports it as usual. Else whether every
+// page was exported.
 std::optional<bool> ExportMetafilesWhileReading(CDiagram& diagram, const std::string& documentPath,
                                                 const std::string& folder);

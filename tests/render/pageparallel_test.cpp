@@ -204,9 +204,9 @@ TEST_F(PageParallelTest, AFileThatCannotBeMadeStopsEveryPageFileExportInPageOrde
     }
 }
 
-// A page file whose target is a link into another folder cannot be written ahead beside it: from
-// that page on, the metafiles exported while reading are written as usual, through the link.
-TEST_F(PageParallelTest, MetafilesWhileReadingFollowALinkIntoAnotherFolder) {
+// A page file whose target is a link into another folder cannot be written ahead beside it: the
+// export while reading then touches nothing and leaves the document to the usual way.
+TEST_F(PageParallelTest, MetafilesWhileReadingLeaveALinkIntoAnotherFolderToTheUsualWay) {
     TempFolder folder;
     {
         CMemoryOutputStream text;
@@ -222,15 +222,16 @@ TEST_F(PageParallelTest, MetafilesWhileReadingFollowALinkIntoAnotherFolder) {
     std::filesystem::create_symlink(elsewhere / "b.emf", out / "Page_2.emf");
     CDiagram diagram(&library);
     MessageRecorder messages;
-    EXPECT_EQ(ExportMetafilesWhileReading(diagram, folder / "doc.xml", out.path + "/"), true);
+    EXPECT_EQ(ExportMetafilesWhileReading(diagram, folder / "doc.xml", out.path + "/"),
+              std::nullopt);
     EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_EQ(out.Files(), (std::vector<std::string>{"Page_2.emf"}));
     EXPECT_TRUE(std::filesystem::is_symlink(out / "Page_2.emf"));
-    for (const std::string& written :
-         {out / "Page_1.emf", elsewhere / "b.emf", out / "Page_3.emf"}) {
-        EXPECT_GT(ReadWholeFile(written).size(), 20u) << written;
-    }
-    EXPECT_EQ(out.Files(), (std::vector<std::string>{"Page_1.emf", "Page_2.emf", "Page_3.emf"}));
-    EXPECT_EQ(elsewhere.Files(), (std::vector<std::string>{"b.emf"}));
+    EXPECT_TRUE(elsewhere.Files().empty());
+    // The usual way writes through the link.
+    ASSERT_TRUE(LoadDocumentFile(diagram, folder / "doc.xml"));
+    EXPECT_TRUE(ExportMetafiles(diagram, out.path + "/"));
+    EXPECT_GT(ReadWholeFile(elsewhere / "b.emf").size(), 20u);
 }
 
 TEST(PageParallelCli, ThreadCountComesFromTheEnvironment) {
