@@ -234,6 +234,27 @@ TEST_F(PageParallelTest, MetafilesWhileReadingLeaveALinkIntoAnotherFolderToTheUs
     EXPECT_GT(ReadWholeFile(elsewhere / "b.emf").size(), 20u);
 }
 
+// Past 256 pages waiting for their names, the export while reading gives up, touching nothing.
+TEST_F(PageParallelTest, MetafilesWhileReadingLeaveManyPagesToTheUsualWay) {
+    TempFolder folder;
+    {
+        CMemoryOutputStream text;
+        GeneratedDocumentShape shape;
+        shape.pages = 300;
+        shape.componentsPerPage = 2;
+        WriteGeneratedDocument(shape, text);
+        WriteWholeFile(folder / "doc.xml", std::string(text.GetData(), text.GetLength()));
+    }
+    SetWorkerThreadCount(2);
+    TempFolder out;
+    CDiagram diagram(&library);
+    MessageRecorder messages;
+    EXPECT_EQ(ExportMetafilesWhileReading(diagram, folder / "doc.xml", out.path + "/"),
+              std::nullopt);
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_TRUE(out.Files().empty());
+}
+
 TEST(PageParallelCli, ThreadCountComesFromTheEnvironment) {
     std::string one = RunCommand("ORV_THREADS=1 " + cli + " check --list " + demo).output;
     EXPECT_NE(one.find("for all page(s)"), std::string::npos);
