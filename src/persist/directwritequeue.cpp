@@ -4,7 +4,58 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <new>
+#include <sys/mman.h>
 #include <unistd.h>
+
+namespace {
+
+// Blocks of queues that have gone, for the next queue: a file after another (an export of one
+// file per page) writes through memory already in place instead of new pages the system must
+// find and clear. The spare blocks are offered back to the system, which takes them only when
+// it needs memory; until then they come back as they were.
+class CSpareBlocks {
+  public:
+    ~CSpareBlocks() {
+        for (char* block : blocks) {
+            std::free(block);
+        }
+    }
+    char* Take() {
+        std::lock_guard<std::mutex> lock(guard);
+        if (blocks.empty()) {
+            return nullptr;
+        }
+        char* block = blocks.back();
+        blocks.pop_back();
+        return block;
+    }
+    void GiveBack(char* block) {
+        {
+            std::lock_guard<std::mutex> lock(guard);
+            if (blocks.size() < kMostKept) {
+#ifdef MADV_FREE
+                ::madvise(block, CDirectWriteQueue::kBlockSize, MADV_FREE);
+#endif
+                blocks.push_back(block);
+                return;
+            }
+        }
+        std::free(block);
+    }
+
+  private:
+    // The blocks of two queues: two page files are written at a time.
+    static constexpr size_t kMostKept = 2 * CDirectWriteQueue::kBlocks;
+    std::mutex guard;
+    std::vector<char*> blocks;
+};
+
+CSpareBlocks& SpareBlocks() {
+    static CSpareBlocks spare;
+    return spare;
+}
+
+} // namespace
 
 CDirectWriteQueue::CDirectWriteQueue(int fd) : handle(fd) {
     // Room for every block ahead, so that keeping one made never fails.
@@ -22,14 +73,17 @@ CDirectWriteQueue::~CDirectWriteQueue() {
         writer.join();
     }
     for (char* block : blocks) {
-        std::free(block);
+        SpareBlocks().GiveBack(block);
     }
 }
 
 char* CDirectWriteQueue::Take() {
     std::unique_lock<std::mutex> lock(guard);
     if (free.empty() && blocks.size() < kBlocks) {
-        char* block = static_cast<char*>(std::aligned_alloc(kAlignment, kBlockSize));
+        char* block = SpareBlocks().Take();
+        if (block == nullptr) {
+            block = static_cast<char*>(std::aligned_alloc(kAlignment, kBlockSize));
+        }
         if (block == nullptr) {
             throw std::bad_alloc();
         }
