@@ -28,6 +28,16 @@ namespace {
 const std::string cli = std::string(ORV_BUILD_DIR) + "/orv-cli";
 const std::string demo = std::string(ORV_SOURCE_DIR) + "/examples/demo.xml";
 
+// The text of a generated document of pages pages with components components each.
+std::string GeneratedText(int pages, int components) {
+    CMemoryOutputStream text;
+    GeneratedDocumentShape shape;
+    shape.pages = pages;
+    shape.componentsPerPage = components;
+    WriteGeneratedDocument(shape, text);
+    return std::string(text.GetData(), text.GetLength());
+}
+
 // Every file a document gives: saved, as PDF, as EMF and SVG pages, and its check with each
 // finding.
 using Outputs = std::map<std::string, std::string>;
@@ -141,20 +151,13 @@ TEST_F(PageParallelTest, DemoGivesTheSameBytesWithOneTwoAndEightThreads) {
 TEST_F(PageParallelTest, GeneratedDocumentGivesTheSameBytesWithOneTwoAndEightThreads) {
     TempFolder folder;
     std::string path = folder / "generated.xml";
-    {
-        CMemoryOutputStream text;
-        GeneratedDocumentShape shape;
-        shape.pages = 6;
-        shape.componentsPerPage = 120;
-        WriteGeneratedDocument(shape, text);
-        // Pages without a size of their own take the document's: a smaller one than a new
-        // diagram's, so that a page drawn or checked before the document is known would show.
-        std::string document(text.GetData(), text.GetLength());
-        const std::string size = "<Document width=2100 height=2970";
-        ASSERT_EQ(document.rfind(size, 0), 0u);
-        document.replace(0, size.size(), "<Document width=1200 height=1500");
-        WriteWholeFile(path, document);
-    }
+    // Pages without a size of their own take the document's: a smaller one than a new
+    // diagram's, so that a page drawn or checked before the document is known would show.
+    std::string document = GeneratedText(6, 120);
+    const std::string size = "<Document width=2100 height=2970";
+    ASSERT_EQ(document.rfind(size, 0), 0u);
+    document.replace(0, size.size(), "<Document width=1200 height=1500");
+    WriteWholeFile(path, document);
     ExpectSameWithEveryThreadCount(path);
 }
 
@@ -208,14 +211,7 @@ TEST_F(PageParallelTest, AFileThatCannotBeMadeStopsEveryPageFileExportInPageOrde
 // export while reading then touches nothing and leaves the document to the usual way.
 TEST_F(PageParallelTest, MetafilesWhileReadingLeaveALinkIntoAnotherFolderToTheUsualWay) {
     TempFolder folder;
-    {
-        CMemoryOutputStream text;
-        GeneratedDocumentShape shape;
-        shape.pages = 3;
-        shape.componentsPerPage = 60;
-        WriteGeneratedDocument(shape, text);
-        WriteWholeFile(folder / "doc.xml", std::string(text.GetData(), text.GetLength()));
-    }
+    WriteWholeFile(folder / "doc.xml", GeneratedText(3, 60));
     SetWorkerThreadCount(2);
     TempFolder out;
     TempFolder elsewhere;
@@ -237,14 +233,7 @@ TEST_F(PageParallelTest, MetafilesWhileReadingLeaveALinkIntoAnotherFolderToTheUs
 // Past 256 pages waiting for their names, the export while reading gives up, touching nothing.
 TEST_F(PageParallelTest, MetafilesWhileReadingLeaveManyPagesToTheUsualWay) {
     TempFolder folder;
-    {
-        CMemoryOutputStream text;
-        GeneratedDocumentShape shape;
-        shape.pages = 300;
-        shape.componentsPerPage = 2;
-        WriteGeneratedDocument(shape, text);
-        WriteWholeFile(folder / "doc.xml", std::string(text.GetData(), text.GetLength()));
-    }
+    WriteWholeFile(folder / "doc.xml", GeneratedText(300, 2));
     SetWorkerThreadCount(2);
     TempFolder out;
     CDiagram diagram(&library);
