@@ -6,6 +6,7 @@
 #include "circuit/circuit.h"
 #include "circuit/netlistwriters.h"
 #include "editor/textsearch.h"
+#include "fuzzsupport.h"
 #include "model/diagram.h"
 #include "model/messages.h"
 #include "persist/componentlibrary.h"
@@ -19,17 +20,6 @@
 #include <vector>
 
 namespace {
-
-class SilentSink : public MessageSink {
-  public:
-    void ShowMessage(const std::string&) override {}
-};
-
-void Require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
 
 CComponentType& AddType(CComponentLibrary& library, const char* name,
                         std::initializer_list<CConnectionPointDef> pins) {

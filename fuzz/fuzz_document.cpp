@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the document reader (first byte even) or the clipboard reader (odd).
 // Whatever loads must write back, and what was written must read back to the same text.
+#include "fuzzsupport.h"
 #include "model/diagram.h"
 #include "model/messages.h"
 #include "model/page.h"
@@ -13,11 +14,6 @@
 #include <string>
 
 namespace {
-
-class SilentSink : public MessageSink {
-  public:
-    void ShowMessage(const std::string&) override {}
-};
 
 void AddType(CComponentLibrary& library, const char* name, int width, int height, int fixedSize,
              std::initializer_list<CConnectionPointDef> pins) {
@@ -44,12 +40,6 @@ const CComponentLibrary& Library() {
 
 std::string Text(const CMemoryOutputStream& out) {
     return std::string(out.GetData(), out.GetLength());
-}
-
-void Require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
 }
 
 void DocumentRoundTrip(const char* text, size_t size) {

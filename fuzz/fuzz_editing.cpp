@@ -7,6 +7,7 @@
 #include "../tests/model/pagedump.h"
 #include "../tests/model/randomedits.h"
 #include "../tests/model/testlibrary.h"
+#include "fuzzsupport.h"
 
 #include "model/diagram.h"
 #include "model/messages.h"
@@ -18,11 +19,6 @@
 #include <string>
 
 namespace {
-
-class SilentSink : public MessageSink {
-  public:
-    void ShowMessage(const std::string&) override {}
-};
 
 [[noreturn]] void Fail(const std::string& what) {
     std::fprintf(stderr, "fuzz_editing: %s\n", what.c_str());

@@ -6,6 +6,7 @@
 #include "../tests/model/pagedump.h"
 #include "../tests/model/randomedits.h"
 #include "../tests/model/testlibrary.h"
+#include "fuzzsupport.h"
 
 #include "editor/componentdialog.h"
 #include "editor/connectionlisteditor.h"
@@ -30,11 +31,6 @@ namespace {
     std::fprintf(stderr, "fuzz_editor: %s\n", what.c_str());
     std::abort();
 }
-
-class SilentSink : public MessageSink {
-  public:
-    void ShowMessage(const std::string&) override {}
-};
 
 // A few bytes of text: letters, digits, spaces, quotes, brackets, degree signs and line ends.
 std::string SomeText(ByteChooser& choose, int longest) {

@@ -3,6 +3,7 @@
 //   0: the rest is an image file, named by a fixed library entry;
 //   otherwise: the bytes up to the first NUL are the library file, the bytes after it the image
 //   file "fuzz.img" that the library may name.
+#include "fuzzsupport.h"
 #include "model/messages.h"
 #include "persist/componentlibrary.h"
 
@@ -15,11 +16,6 @@
 #include <string>
 
 namespace {
-
-class SilentSink : public MessageSink {
-  public:
-    void ShowMessage(const std::string&) override {}
-};
 
 std::string workFolder;
 

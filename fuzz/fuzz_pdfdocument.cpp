@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the reader that finds the document kept inside a PDF. Whatever it
 // finds must lie inside the input, and the document there must read or be refused cleanly.
+#include "fuzzsupport.h"
 #include "model/diagram.h"
 #include "model/messages.h"
 #include "persist/componentlibrary.h"
@@ -9,21 +10,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-
-namespace {
-
-class SilentSink : public MessageSink {
-  public:
-    void ShowMessage(const std::string&) override {}
-};
-
-void Require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     static SilentSink sink;

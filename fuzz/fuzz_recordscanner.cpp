@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the journal's record scanner: whatever it accepts, the general XML
 // reader must read to the very same tree, as a stretch of records read on its own.
+#include "fuzzsupport.h"
 #include "model/messages.h"
 #include "persist/recordscanner.h"
 #include "persist/streams.h"
@@ -9,11 +10,6 @@
 #include <string>
 
 namespace {
-
-class SilentSink : public MessageSink {
-  public:
-    void ShowMessage(const std::string&) override {}
-};
 
 void Dump(const CXmlNode* node, std::string& out) {
     for (; node != nullptr; node = node->next) {

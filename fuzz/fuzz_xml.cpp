@@ -1,4 +1,5 @@
 // Feeds arbitrary bytes to the XML reader, whole and in small reads, and walks the tree.
+#include "fuzzsupport.h"
 #include "model/messages.h"
 #include "persist/streams.h"
 #include "persist/xmlreader.h"
@@ -8,11 +9,6 @@
 #include <cstring>
 
 namespace {
-
-class SilentSink : public MessageSink {
-  public:
-    void ShowMessage(const std::string&) override {}
-};
 
 // Delivers the input in pieces of a size taken from the input itself.
 class PieceStream : public CInputStream {

@@ -21,20 +21,20 @@ int RunExportPdfCommand(const CliArguments& arguments) {
     }
     ValidateLibraryDrawings(library);
     CDiagram& diagram = MakeProcessDiagram(library);
+    // The document's own file is the best guess of the metadata's length: a file the editor
+    // wrote comes back byte for byte, which spares measuring the document before writing it.
+    std::error_code unknown;
+    uintmax_t size = std::filesystem::file_size(arguments.positional[0], unknown);
+    size_t guess = unknown ? 0 : static_cast<size_t>(size);
     // A large document is read page-parallel while its XML goes into the PDF; whatever stops
     // that is done again the usual way, which reports it.
     PdfWhileReading early =
-        ExportPdfWhileReading(diagram, arguments.positional[0], arguments.positional[1]);
+        ExportPdfWhileReading(diagram, arguments.positional[0], arguments.positional[1], guess);
     if (early == PdfWhileReading::WRITTEN) {
         return EXIT_DONE;
     }
     if (early == PdfWhileReading::NOT_READ && !LoadCliDocument(diagram, arguments.positional[0])) {
         return EXIT_BAD_INPUT;
     }
-    // The document's own file is the best guess of the metadata's length: a file the editor
-    // wrote comes back byte for byte, which spares measuring the document before writing it.
-    std::error_code unknown;
-    uintmax_t size = std::filesystem::file_size(arguments.positional[0], unknown);
-    size_t guess = unknown ? 0 : static_cast<size_t>(size);
     return ExportPdf(diagram, arguments.positional[1], guess) ? EXIT_DONE : EXIT_BAD_INPUT;
 }

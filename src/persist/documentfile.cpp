@@ -40,6 +40,13 @@ struct FileCloser {
     ~FileCloser() { ::close(fd); }
 };
 
+// Whether the open file begins as a PDF does.
+bool StartsAsPdf(int fd) {
+    char head[5];
+    return ::pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
+           StartsLikePdf(head, sizeof head);
+}
+
 bool ReportSaveFailure(const std::string& path, const std::string& reason) {
     ShowMessage(FormatText("Unable to save %s: %s", path.c_str(), reason.c_str()));
     return false;
@@ -56,9 +63,7 @@ bool ReadDocumentFile(CDiagram& diagram, const std::string& path, LoadProgress* 
     struct stat status {};
     bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
     // A PDF that Orv wrote carries the document inside it.
-    char head[5];
-    if (regular && ::pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
-        StartsLikePdf(head, sizeof head)) {
+    if (regular && StartsAsPdf(fd)) {
         return ReadDocumentFromPdf(diagram, fd, status.st_size, path, progress);
     }
     if (progress != nullptr) {
@@ -104,10 +109,7 @@ bool ReadDocumentFileWithWork(CDiagram& diagram, const std::string& path, CPageW
     }
     FileCloser closer{fd};
     struct stat status {};
-    char head[5];
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-        ::pread(fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head) ||
-        StartsLikePdf(head, sizeof head)) {
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || StartsAsPdf(fd)) {
         return false;
     }
     bool read = false;

@@ -399,7 +399,9 @@ class CParallelLoad {
     std::atomic<bool> cancelled{false};
     // Joining, on the calling thread.
     std::vector<std::unique_ptr<CPage>> joined;
+    // Pages let go, by the thread that read them (TakeLetGo).
     std::mutex letGoGuard;
+    std::map<std::thread::id, std::vector<std::unique_ptr<CPage>>> letGo;
     // The document's attributes as the first stretch read them.
     std::mutex documentGuard;
     std::condition_variable documentChanged;
@@ -408,7 +410,6 @@ class CParallelLoad {
     DocumentAttributes document;
     bool documentApplied = false;
     DocumentAttributes before; // the diagram's own, while the document's stand in it
-    std::map<std::thread::id, std::vector<std::unique_ptr<CPage>>> letGo;
     bool failed = false;
     bool documentEnded = false;
     long long expectedStart = 0;

@@ -171,28 +171,21 @@ class CMetafilesWhileReading : public CPageWork {
 std::optional<bool> CommitWaitingFiles(CMetafilesWhileReading& work, const std::string& folder) {
     std::vector<std::string> names = UniqueMetafileNames(work.names);
     std::vector<std::string> paths;
+    std::vector<CExportFile::Target> targets;
     for (size_t i = 0; i < names.size(); ++i) {
         CMetafilesWhileReading::PageFile& page = *work.files[i];
         paths.push_back(FormatText("%s%s.emf", folder.c_str(), names[i].c_str()));
-        if (!page.written ||
-            (page.created && page.file.SetTarget(paths[i]) == CExportFile::Target::ELSEWHERE)) {
+        targets.push_back(page.created ? page.file.SetTarget(paths[i])
+                                       : CExportFile::Target::REFUSED);
+        if (!page.written || targets[i] == CExportFile::Target::ELSEWHERE) {
             return std::nullopt;
         }
     }
     for (size_t i = 0; i < names.size(); ++i) {
         CMetafilesWhileReading::PageFile& page = *work.files[i];
         const std::string& path = paths[i];
-        if (!page.created) {
-            ShowMessage(CannotOpen(path, page.reason));
-            return false;
-        }
-        // Resolved again: what is there now, as a page written in turn would find it.
-        CExportFile::Target target = page.file.SetTarget(path);
-        if (target == CExportFile::Target::ELSEWHERE) {
-            return std::nullopt;
-        }
-        if (target == CExportFile::Target::REFUSED) {
-            ShowMessage(CannotOpen(path, page.file.Reason()));
+        if (targets[i] == CExportFile::Target::REFUSED) {
+            ShowMessage(CannotOpen(path, page.created ? page.file.Reason() : page.reason));
             return false;
         }
         if (page.reason.empty() && !page.file.Commit(page.out)) {

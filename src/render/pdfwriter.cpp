@@ -17,7 +17,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <new>
 #include <set>
@@ -391,15 +390,11 @@ bool ExportPdf(CDiagram& diagram, const std::string& path, size_t metadataLength
 }
 
 PdfWhileReading ExportPdfWhileReading(CDiagram& diagram, const std::string& documentPath,
-                                      const std::string& path) {
-    // The document's own file is the guess of the metadata's length: the editor's files come
-    // back byte for byte.
-    std::error_code unknown;
-    uintmax_t size = std::filesystem::file_size(documentPath, unknown);
-    if (unknown || size == 0) {
-        return PdfWhileReading::NOT_READ;
+                                      const std::string& path, size_t metadataLengthGuess) {
+    if (metadataLengthGuess == 0) {
+        return PdfWhileReading::NOT_READ; // the document could not be measured before it is read
     }
-    size_t guess = static_cast<size_t>(size);
+    size_t guess = metadataLengthGuess;
     bool read = false;
     DocumentBytesWriter readAndWrite = [&](COutputStream& out, std::string*) {
         CDocumentTextWork text(out, true);

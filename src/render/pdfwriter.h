@@ -82,11 +82,12 @@ bool WriteXref(CPdfWriter& writer, std::string* problem = nullptr);
 // metadataLengthGuess, when not 0, saves measuring the document first (see CPdfWriter).
 bool ExportPdf(CDiagram& diagram, const std::string& path, size_t metadataLengthGuess = 0);
 
-// "Export pdf" of a document not yet read: the diagram is read from documentPath page-parallel
+// "Export pdf" of a document not yet read, with the guess of its metadata's length (required;
+// see CPdfWriter): the diagram is read from documentPath page-parallel
 // while the PDF is written (each page's XML made on the thread that read it), then the pages
 // are drawn. Shows nothing: WRITTEN when path holds the PDF, READ when the diagram holds the
 // document but the PDF is not written (ExportPdf then writes it and reports any problem),
 // NOT_READ when the document cannot be read this way (it is then loaded as usual).
 enum class PdfWhileReading { WRITTEN, READ, NOT_READ };
 PdfWhileReading ExportPdfWhileReading(CDiagram& diagram, const std::string& documentPath,
-                                      const std::string& path);
+                                      const std::string& path, size_t metadataLengthGuess);

@@ -95,7 +95,8 @@ class PageParallelTest : public ::testing::Test {
         EXPECT_EQ(ResaveWhileReading(resaved, document, folder / "saved.xml"), parallel);
         EXPECT_TRUE(resaved.pages.empty()) << "the pages are let go once written";
         CDiagram exported(&library);
-        EXPECT_EQ(ExportPdfWhileReading(exported, document, folder / "out.pdf"),
+        EXPECT_EQ(ExportPdfWhileReading(exported, document, folder / "out.pdf",
+                                        std::filesystem::file_size(document)),
                   parallel ? PdfWhileReading::WRITTEN : PdfWhileReading::NOT_READ);
         EXPECT_EQ(exported.pages.size(), parallel ? outputs["page count"].size() : 0u);
         CDiagram checked(&library);
