@@ -19,6 +19,7 @@ class CCheckWhileReading : public CPageWork {
     bool Begin(const DocumentAttributes&) override { return true; }
     bool Join(CPage& page, std::unique_ptr<Result> result) override;
     bool KeepsPages() const override { return listing; }
+    bool ResultsAreSmall() const override { return true; }
 
     CheckCounters counters;
     std::vector<std::vector<CheckFinding>> findings; // one list for each page, when kept

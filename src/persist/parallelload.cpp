@@ -12,10 +12,8 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -161,6 +159,15 @@ long long SkipWhiteSpace(int fd, long long offset, long long size) {
     return size;
 }
 
+// A page whose work is done keeps its name and size for its Join. Its ids are not given back
+// one by one, as its registries go with it.
+void LetContentsGo(CPage& page) {
+    page.componentIds.Discard();
+    page.vertexIds.Discard();
+    page.connectionIds.Discard();
+    page.DeleteContents();
+}
+
 // One stretch of the file and what its reading gave.
 struct Stretch {
     long long cut = 0;       // the stretch holds the pages that start from here ...
@@ -172,7 +179,6 @@ struct Stretch {
     std::vector<std::unique_ptr<CPage>> pages;
     std::vector<std::unique_ptr<CPageWork::Result>> results; // the work's, page by page
     DocumentAttributes attributes;
-    std::thread::id reader; // the thread that read it
 };
 
 class CParallelLoad {
@@ -195,7 +201,7 @@ class CParallelLoad {
         // or as many as make up the bytes worth keeping ahead when the stretches are small (most
         // of them then hold no page start and are read in no time).
         size_t window = count;
-        if (work != nullptr) {
+        if (work != nullptr && (work->KeepsPages() || !work->ResultsAreSmall())) {
             long long stretchBytes = std::max((size - first) / static_cast<long long>(count), 1LL);
             long long ahead = std::max<long long>(WorkerThreadCount() + 1,
                                                   kBytesWorthReadingAhead / stretchBytes);
@@ -236,8 +242,6 @@ class CParallelLoad {
         if (cancelled.load(std::memory_order_relaxed)) {
             return;
         }
-        stretch.reader = std::this_thread::get_id();
-        TakeLetGo(stretch.reader).clear();
         MessageCollector messages;
         ScopedThreadMessageSink quiet(&messages);
         if (i == 0) {
@@ -269,8 +273,11 @@ class CParallelLoad {
             }
             if (work != nullptr) {
                 const DocumentAttributes* known = WaitForDocument();
-                stretch.results.push_back(
-                    known != nullptr ? work->Read(*loader.Pages().back(), *known) : nullptr);
+                CPage& page = *loader.Pages().back();
+                stretch.results.push_back(known != nullptr ? work->Read(page, *known) : nullptr);
+                if (!work->KeepsPages()) {
+                    LetContentsGo(page);
+                }
             }
             if (last) {
                 return false;
@@ -332,11 +339,8 @@ class CParallelLoad {
             }
             if (work == nullptr || work->KeepsPages()) {
                 joined.push_back(std::move(page));
-            } else if (stretch.reader == std::this_thread::get_id()) {
-                page.reset();
             } else {
-                std::lock_guard<std::mutex> lock(letGoGuard);
-                letGo[stretch.reader].push_back(std::move(page));
+                page.reset(); // its contents went on the thread that read it
             }
         }
         stretch.pages.clear();
@@ -373,16 +377,6 @@ class CParallelLoad {
         return documentValid ? &document : nullptr;
     }
 
-    // The pages read by a thread and let go after their Join, for that thread to destroy.
-    std::vector<std::unique_ptr<CPage>> TakeLetGo(std::thread::id reader) {
-        std::lock_guard<std::mutex> lock(letGoGuard);
-        auto found = letGo.find(reader);
-        if (found == letGo.end()) {
-            return {};
-        }
-        return std::move(found->second);
-    }
-
     bool Fail() {
         failed = true;
         cancelled.store(true, std::memory_order_relaxed);
@@ -399,9 +393,6 @@ class CParallelLoad {
     std::atomic<bool> cancelled{false};
     // Joining, on the calling thread.
     std::vector<std::unique_ptr<CPage>> joined;
-    // Pages let go, by the thread that read them (TakeLetGo).
-    std::mutex letGoGuard;
-    std::map<std::thread::id, std::vector<std::unique_ptr<CPage>>> letGo;
     // The document's attributes as the first stretch read them.
     std::mutex documentGuard;
     std::condition_variable documentChanged;

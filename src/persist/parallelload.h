@@ -34,10 +34,15 @@ class CPageWork {
     // On the caller, page by page in file order, each with what Read gave for it. False fails
     // the reading.
     virtual bool Join(CPage& page, std::unique_ptr<Result> result) = 0;
-    // Whether the pages join the diagram once joined here. When not, each page is let go after
-    // its Join, on the thread that read it (another thread's when it starts its next stretch), so
-    // that thread reads on into the memory the page held and the whole document is never held.
+    // Whether the pages join the diagram once joined here. When not, a page's contents are let
+    // go right after its Read, on the thread that read it, so that thread reads on into the
+    // memory they held and the whole document is never held: Join then sees the page's name and
+    // size without its contents.
     virtual bool KeepsPages() const { return true; }
+    // Whether what Read gives is small beside a page (a name, counters). The reading of a work
+    // that keeps no pages then runs as far ahead of the joining as it likes, since only the
+    // results wait for their turn; otherwise it keeps a bounded number of bytes ahead.
+    virtual bool ResultsAreSmall() const { return false; }
 };
 
 // Reads a document from a regular file on the worker pool. The file is cut into stretches of

@@ -15,9 +15,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -109,71 +113,154 @@ std::string CannotOpen(const std::string& path, const std::string& reason) {
 // every page is known.
 constexpr size_t kMostWaitingFiles = 256;
 
+// A page's metafile in a temporary file of the folder, waiting for its name.
+struct PageFile {
+    CExportFile file{std::string()};
+    CFileOutputStream out;
+    bool written = false; // in a file of its own, waiting for its name
+    bool created = false;
+    std::string reason; // why creating or writing failed
+};
+
+// Finishes page files in the order they are handed over, on a thread of its own: waits for the
+// disk to take each file's last bytes and puts the header's totals in place, while the thread
+// that drew the page reads on. No more than kMostFinishing files wait to be finished, which
+// bounds the memory of the blocks they still hold: handing over one more waits.
+class CPageFileFinisher {
+  public:
+    ~CPageFileFinisher() {
+        {
+            std::lock_guard<std::mutex> lock(guard);
+            stopping = true;
+        }
+        changed.notify_all();
+        if (worker.joinable()) {
+            worker.join();
+        }
+    }
+
+    void HandOver(std::shared_ptr<PageFile> file, std::array<char, 8> totals) {
+        std::unique_lock<std::mutex> lock(guard);
+        if (!worker.joinable()) {
+            worker = std::thread([this] { Finish(); });
+        }
+        changed.wait(lock, [this] { return waiting.size() < kMostFinishing; });
+        waiting.push_back({std::move(file), totals});
+        changed.notify_all();
+    }
+
+    // Waits until every file handed over is finished.
+    void WaitUntilDone() {
+        std::unique_lock<std::mutex> lock(guard);
+        changed.wait(lock, [this] { return waiting.empty(); });
+    }
+
+  private:
+    static constexpr size_t kMostFinishing = 2;
+
+    struct Waiting {
+        std::shared_ptr<PageFile> file;
+        std::array<char, 8> totals;
+    };
+
+    void Finish() {
+        std::unique_lock<std::mutex> lock(guard);
+        for (;;) {
+            changed.wait(lock, [this] { return !waiting.empty() || stopping; });
+            if (waiting.empty()) {
+                return;
+            }
+            Waiting next = waiting.front();
+            lock.unlock();
+            PageFile& page = *next.file;
+            try {
+                if (!WriteMetafileInto(next.totals, page.file, page.out, page.reason) &&
+                    page.reason.empty()) {
+                    page.reason = std::strerror(EIO);
+                }
+            } catch (const std::bad_alloc&) {
+                page.reason = std::strerror(ENOMEM);
+            }
+            next.file.reset();
+            lock.lock();
+            waiting.pop_front();
+            changed.notify_all();
+        }
+    }
+
+    std::mutex guard;
+    std::condition_variable changed;
+    std::deque<Waiting> waiting; // the first is being finished
+    bool stopping = false;
+    std::thread worker;
+};
+
 // Each page's metafile written into a temporary file of the folder on the thread that read it;
 // the files wait, in page order, for the names that only the whole document gives.
 class CMetafilesWhileReading : public CPageWork {
   public:
-    struct PageFile : Result {
-        CExportFile file{std::string()};
-        CFileOutputStream out;
-        bool written = false; // in a file of its own, waiting for its name
-        bool created = false;
-        std::string reason; // why creating or writing failed
+    struct PageResult : Result {
+        std::shared_ptr<PageFile> file = std::make_shared<PageFile>();
     };
 
     explicit CMetafilesWhileReading(std::string exportFolder) : folder(std::move(exportFolder)) {}
 
     std::unique_ptr<Result> Read(CPage& page, const DocumentAttributes& document) override {
-        auto made = std::make_unique<PageFile>();
+        auto made = std::make_unique<PageResult>();
+        PageFile& written = *made->file;
         if (waiting.fetch_add(1) >= kMostWaitingFiles) {
             return made;
         }
-        made->written = true;
-        made->created = made->file.CreateWithoutTarget(folder + "page.emf");
-        if (!made->created) {
-            made->reason = made->file.Reason();
+        written.written = true;
+        written.created = written.file.CreateWithoutTarget(folder + "page.emf");
+        if (!written.created) {
+            written.reason = written.file.Reason();
             return made;
         }
-        made->out.SetHandle(made->file.Handle());
-        made->out.WriteBehind();
+        written.out.SetHandle(written.file.Handle());
+        written.out.WriteBehind();
         try {
             std::array<char, 8> totals =
-                WriteMetafile(page, document.fontsize, document.fontname, made->out);
-            if (!WriteMetafileInto(totals, made->file, made->out, made->reason) &&
-                made->reason.empty()) {
-                made->reason = std::strerror(EIO);
-            }
+                WriteMetafile(page, document.fontsize, document.fontname, written.out);
+            finisher.HandOver(made->file, totals);
         } catch (const std::bad_alloc&) {
-            made->reason = std::strerror(ENOMEM);
+            written.reason = std::strerror(ENOMEM);
         }
         return made;
     }
     bool Begin(const DocumentAttributes&) override { return true; }
     bool Join(CPage& page, std::unique_ptr<Result> result) override {
-        files.emplace_back(static_cast<PageFile*>(result.release()));
+        auto* made = static_cast<PageResult*>(result.get());
+        files.push_back(made != nullptr ? made->file : nullptr);
         names.push_back(MetafileName(page, static_cast<int>(files.size())));
         return files.back() != nullptr;
     }
     // A page is not needed once its file is written: only its name is kept.
     bool KeepsPages() const override { return false; }
+    bool ResultsAreSmall() const override { return true; }
 
-    std::vector<std::unique_ptr<PageFile>> files; // in page order
+    // Waits until every page file written is complete on the disk's side.
+    void WaitForFiles() { finisher.WaitUntilDone(); }
+
+    std::vector<std::shared_ptr<PageFile>> files; // in page order
     std::vector<std::string> names;               // MetafileName of each page
 
   private:
     std::string folder;
     std::atomic<size_t> waiting{0};
+    CPageFileFinisher finisher; // goes first, while the files it finishes are still there
 };
 
 // Puts the files of the pages in place in page order, as ExportPageFiles commits them. Nothing,
 // with every file discarded and no target touched, when a page could not be written ahead or
 // its target lies in another folder: the document is then exported as usual.
 std::optional<bool> CommitWaitingFiles(CMetafilesWhileReading& work, const std::string& folder) {
+    work.WaitForFiles();
     std::vector<std::string> names = UniqueMetafileNames(work.names);
     std::vector<std::string> paths;
     std::vector<CExportFile::Target> targets;
     for (size_t i = 0; i < names.size(); ++i) {
-        CMetafilesWhileReading::PageFile& page = *work.files[i];
+        PageFile& page = *work.files[i];
         paths.push_back(FormatText("%s%s.emf", folder.c_str(), names[i].c_str()));
         targets.push_back(page.created ? page.file.SetTarget(paths[i])
                                        : CExportFile::Target::REFUSED);
@@ -182,7 +269,7 @@ std::optional<bool> CommitWaitingFiles(CMetafilesWhileReading& work, const std::
         }
     }
     for (size_t i = 0; i < names.size(); ++i) {
-        CMetafilesWhileReading::PageFile& page = *work.files[i];
+        PageFile& page = *work.files[i];
         const std::string& path = paths[i];
         if (targets[i] == CExportFile::Target::REFUSED) {
             ShowMessage(CannotOpen(path, page.created ? page.file.Reason() : page.reason));

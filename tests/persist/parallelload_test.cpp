@@ -258,11 +258,14 @@ class CNotingWork : public CPageWork {
     bool Join(CPage& page, std::unique_ptr<Result> result) override {
         std::string name = static_cast<Name*>(result.get())->name;
         EXPECT_EQ(name, page.name);
+        EXPECT_EQ(page.components.empty(), !keeps) << "a page that is not kept comes emptied";
         noted.push_back(name);
         return name != refusing;
     }
     bool KeepsPages() const override { return keeps; }
+    bool ResultsAreSmall() const override { return small; }
     std::vector<std::string> noted;
+    bool small = false;
     bool keeps = true;
     std::string refusing;
     std::string expectedDocument;
@@ -277,11 +280,12 @@ TEST_F(ParallelLoadTest, AWorkOnThePagesHearsThemInFileOrderAndMayLetThemGo) {
         everyPage.push_back("P" + std::to_string(p));
     }
     for (int threads : {2, 3, 8}) {
-        for (bool keeps : {true, false}) {
+        for (auto [keeps, small] : {std::pair{true, false}, {false, false}, {false, true}}) {
             SetWorkerThreadCount(threads);
             CDiagram diagram(library.get());
             CNotingWork work;
             work.keeps = keeps;
+            work.small = small;
             work.expectedDocument = "Doc";
             ASSERT_TRUE(ReadDocumentFileWithWork(diagram, path, work)) << threads;
             EXPECT_EQ(work.noted, everyPage) << threads;
