@@ -2,13 +2,8 @@
 #include "model/messages.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QThread>
-#include <QThreadPool>
 
 int RunMainWindowTests(int argc, char** argv);
 int RunScreenDrawerTests(int argc, char** argv);
@@ -18,34 +13,6 @@ int RunFindTests(int argc, char** argv);
 int RunRecoveryTests(int argc, char** argv);
 int RunComfortTests(int argc, char** argv);
 int RunSoundEditingTests(int argc, char** argv);
-
-namespace {
-
-bool QtPoolThreadRuns() {
-    QDir tasks("/proc/self/task");
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile name(tasks.filePath(task + "/comm"));
-        if (name.open(QIODevice::ReadOnly) && name.readAll().startsWith("Thread (pooled)")) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Qt's painting starts threads of its global pool that are still winding down after Qt has
-// finished waiting for them. The leak check at exit stops every thread of the process, and one
-// caught half-way through its exit can crash that check (rarely, under load): the pool is
-// emptied and its threads are seen gone before the process ends.
-void LetQtPoolThreadsEnd() {
-    QThreadPool::globalInstance()->waitForDone();
-    QElapsedTimer clock;
-    clock.start();
-    while (QtPoolThreadRuns() && clock.elapsed() < 5000) {
-        QThread::msleep(5);
-    }
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
@@ -67,6 +34,5 @@ int main(int argc, char** argv) {
     failures += RunRecoveryTests(argc, argv);
     failures += RunComfortTests(argc, argv);
     failures += RunSoundEditingTests(argc, argv);
-    LetQtPoolThreadsEnd();
     return failures;
 }
