@@ -13,24 +13,9 @@ namespace fs = std::filesystem;
 const std::string build = ORV_BUILD_DIR;
 const std::string demo = std::string(ORV_SOURCE_DIR) + "/examples/demo.xml";
 
-std::string Output(const std::string& command) {
-    std::string text;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return text;
-    }
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        text.append(buffer, got);
-    }
-    pclose(pipe);
-    return text;
-}
-
 TEST(CliPngProgram, OnlyThePngProgramLoadsQt) {
-    std::string lean = Output("ldd " + build + "/orv-cli");
-    std::string png = Output("ldd " + build + "/orv-cli-png");
+    std::string lean = RunShell("ldd " + build + "/orv-cli");
+    std::string png = RunShell("ldd " + build + "/orv-cli-png");
     ASSERT_NE(lean.find("libc.so"), std::string::npos) << lean;
     EXPECT_EQ(lean.find("libQt"), std::string::npos) << lean;
     EXPECT_NE(png.find("libQt6Gui"), std::string::npos) << png;
@@ -52,11 +37,11 @@ TEST(CliPngProgram, AMissingPngProgramIsNamedWithTheReason) {
     fs::copy_file(build + "/orv-cli", alone / "bin" / "orv-cli");
     std::string out = (alone / "page.png").string();
     std::string err = (alone / "err.txt").string();
-    int status = std::system(((alone / "bin" / "orv-cli").string() + " export-png " + demo +
-                              " --page 1 " + out + " 2>" + err)
-                                 .c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 2);
+    int status = -1;
+    RunShell((alone / "bin" / "orv-cli").string() + " export-png " + demo + " --page 1 " + out +
+                 " 2>" + err,
+             &status);
+    EXPECT_EQ(status, 2);
     EXPECT_EQ(ReadWholeFile(err), "orv-cli export-png: cannot run " + (alone / "bin").string() +
                                       "/../libexec/orv/orv-cli-png: No such file or directory\n");
     EXPECT_FALSE(fs::exists(out));

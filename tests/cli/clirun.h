@@ -20,6 +20,25 @@ inline std::string ReadWholeFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Runs a shell command line; its stdout in out, its exit status (-1 when it did not exit).
+inline std::string RunShell(const std::string& command, int* exitStatus = nullptr) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return out;
+    }
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        out.append(buffer, got);
+    }
+    int status = pclose(pipe);
+    if (exitStatus != nullptr) {
+        *exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return out;
+}
+
 // arguments are passed through the shell: quote paths that may hold spaces.
 inline CliRun RunCli(const std::string& arguments) {
     // One file per test process: ctest runs several at once.
@@ -27,17 +46,7 @@ inline CliRun RunCli(const std::string& arguments) {
         testing::TempDir() + "orv_cli_stderr_" + std::to_string(getpid()) + ".txt";
     std::string command = std::string(ORV_BUILD_DIR) + "/orv-cli " + arguments + " 2>" + errPath;
     CliRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return run;
-    }
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        run.out.append(buffer, got);
-    }
-    int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = RunShell(command, &run.status);
     run.err = ReadWholeFile(errPath);
     std::remove(errPath.c_str());
     return run;
