@@ -7,7 +7,7 @@ FUZZ_BUILD  ?= build-fuzz
 PACKAGE_BUILD ?= build-package
 TSAN_BUILD  ?= build-tsan
 # The tests that run work on several threads (loading, checking, saving, exporting).
-TSAN_TESTS  ?= WorkerPool|ParallelLoad|PageParallel|DocumentFile|Resave|PdfWriter|MetafileExport|SvgExport|Check|Demo|Streams
+TSAN_TESTS  ?= WorkerPool|JobThread|ParallelLoad|PageParallel|DocumentFile|Resave|PdfWriter|MetafileExport|SvgExport|Check|Demo|Streams
 JOBS        ?= 2
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=

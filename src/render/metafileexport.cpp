@@ -1,6 +1,7 @@
 #include "render/metafileexport.h"
 
 #include "model/diagram.h"
+#include "model/jobthread.h"
 #include "model/messages.h"
 #include "model/page.h"
 #include "persist/documentfile.h"
@@ -15,13 +16,9 @@
 
 #include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <new>
-#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -122,78 +119,20 @@ struct PageFile {
     std::string reason; // why creating or writing failed
 };
 
-// Finishes page files in the order they are handed over, on a thread of its own: waits for the
-// disk to take each file's last bytes and puts the header's totals in place, while the thread
-// that drew the page reads on. No more than kMostFinishing files wait to be finished, which
-// bounds the memory of the blocks they still hold: handing over one more waits.
-class CPageFileFinisher {
-  public:
-    ~CPageFileFinisher() {
-        {
-            std::lock_guard<std::mutex> lock(guard);
-            stopping = true;
+// Puts the header's totals in place once the disk has taken the file's last bytes.
+void FinishPageFile(PageFile& page, const std::array<char, 8>& totals) {
+    try {
+        if (!WriteMetafileInto(totals, page.file, page.out, page.reason) && page.reason.empty()) {
+            page.reason = std::strerror(EIO);
         }
-        changed.notify_all();
-        if (worker.joinable()) {
-            worker.join();
-        }
+    } catch (const std::bad_alloc&) {
+        page.reason = std::strerror(ENOMEM);
     }
+}
 
-    void HandOver(std::shared_ptr<PageFile> file, std::array<char, 8> totals) {
-        std::unique_lock<std::mutex> lock(guard);
-        if (!worker.joinable()) {
-            worker = std::thread([this] { Finish(); });
-        }
-        changed.wait(lock, [this] { return waiting.size() < kMostFinishing; });
-        waiting.push_back({std::move(file), totals});
-        changed.notify_all();
-    }
-
-    // Waits until every file handed over is finished.
-    void WaitUntilDone() {
-        std::unique_lock<std::mutex> lock(guard);
-        changed.wait(lock, [this] { return waiting.empty(); });
-    }
-
-  private:
-    static constexpr size_t kMostFinishing = 2;
-
-    struct Waiting {
-        std::shared_ptr<PageFile> file;
-        std::array<char, 8> totals;
-    };
-
-    void Finish() {
-        std::unique_lock<std::mutex> lock(guard);
-        for (;;) {
-            changed.wait(lock, [this] { return !waiting.empty() || stopping; });
-            if (waiting.empty()) {
-                return;
-            }
-            Waiting next = waiting.front();
-            lock.unlock();
-            PageFile& page = *next.file;
-            try {
-                if (!WriteMetafileInto(next.totals, page.file, page.out, page.reason) &&
-                    page.reason.empty()) {
-                    page.reason = std::strerror(EIO);
-                }
-            } catch (const std::bad_alloc&) {
-                page.reason = std::strerror(ENOMEM);
-            }
-            next.file.reset();
-            lock.lock();
-            waiting.pop_front();
-            changed.notify_all();
-        }
-    }
-
-    std::mutex guard;
-    std::condition_variable changed;
-    std::deque<Waiting> waiting; // the first is being finished
-    bool stopping = false;
-    std::thread worker;
-};
+// No more page files than this wait to be finished, which bounds the memory of the blocks they
+// still hold.
+constexpr size_t kMostFinishing = 2;
 
 // Each page's metafile written into a temporary file of the folder on the thread that read it;
 // the files wait, in page order, for the names that only the whole document gives.
@@ -222,7 +161,8 @@ class CMetafilesWhileReading : public CPageWork {
         try {
             std::array<char, 8> totals =
                 WriteMetafile(page, document.fontsize, document.fontname, written.out);
-            finisher.HandOver(made->file, totals);
+            // The file is finished on the finisher's thread while this one reads on.
+            finisher.HandOver([file = made->file, totals] { FinishPageFile(*file, totals); });
         } catch (const std::bad_alloc&) {
             written.reason = std::strerror(ENOMEM);
         }
@@ -248,7 +188,7 @@ class CMetafilesWhileReading : public CPageWork {
   private:
     std::string folder;
     std::atomic<size_t> waiting{0};
-    CPageFileFinisher finisher; // goes first, while the files it finishes are still there
+    CJobThread finisher{kMostFinishing}; // goes first, while the files it finishes are there
 };
 
 // Puts the files of the pages in place in page order, as ExportPageFiles commits them. Nothing,
