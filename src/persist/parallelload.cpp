@@ -197,9 +197,9 @@ class CParallelLoad {
     bool Run() {
         size_t count = stretches.size();
         // Every stretch may be read ahead, so that a long one holds up no thread. With work on
-        // the pages, whose results wait for their turn, one stretch more than there are threads,
-        // or as many as make up the bytes worth keeping ahead when the stretches are small (most
-        // of them then hold no page start and are read in no time).
+        // the pages whose pages or large results wait for their turn, one stretch more than there
+        // are threads, or as many as make up the bytes worth keeping ahead when the stretches are
+        // small (most of them then hold no page start and are read in no time).
         size_t window = count;
         if (work != nullptr && (work->KeepsPages() || !work->ResultsAreSmall())) {
             long long stretchBytes = std::max((size - first) / static_cast<long long>(count), 1LL);
