@@ -16,9 +16,14 @@ namespace {
 
 constexpr const char* kHelperName = "orv-cli-png";
 
-// Beside this program in a build tree; in the installed tree's folder of helper programs.
+// Beside this program in a build tree; in the installed tree's folder of helper programs. Empty
+// when the system cannot say where this program lives: a program of that name in the working
+// folder is not run in its place.
 std::string FindHelper() {
     std::string beside = GetProgramFilePath(kHelperName);
+    if (beside.find('/') == std::string::npos) {
+        return {};
+    }
     struct stat status {};
     if (::stat(beside.c_str(), &status) == 0) {
         return beside;
@@ -30,6 +35,12 @@ std::string FindHelper() {
 
 int RunExportPngCommand(const CliArguments& arguments) {
     std::string helper = FindHelper();
+    if (helper.empty()) {
+        std::fprintf(stderr,
+                     "orv-cli export-png: cannot find %s: the folder of orv-cli is unknown\n",
+                     kHelperName);
+        return EXIT_BAD_INPUT;
+    }
     // The helper lives elsewhere in an installed tree: it is told which library this program
     // would have read.
     std::vector<std::string> words = {
