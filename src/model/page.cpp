@@ -11,6 +11,10 @@ CPage::CPage(CDiagram* owner, const CComponentLibrary* typeLibrary)
 }
 
 CPage::~CPage() {
+    LetContentsGo();
+}
+
+void CPage::LetContentsGo() {
     componentIds.Discard();
     vertexIds.Discard();
     connectionIds.Discard();

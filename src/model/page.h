@@ -58,6 +58,9 @@ class CPage : public CObject {
     CComponent* FindComponent(int componentId) const;
     // Deletes every object; the registries keep their entries, so ids are reused.
     void DeleteContents();
+    // Deletes the contents of a page that is going or whose work is done, keeping its name and
+    // size: its ids are not given back one by one, as its registries are discarded first.
+    void LetContentsGo();
     // Texts must not hold a double quote (IsStorableText).
     void SetName(std::string text);
 

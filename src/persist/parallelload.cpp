@@ -159,15 +159,6 @@ long long SkipWhiteSpace(int fd, long long offset, long long size) {
     return size;
 }
 
-// A page whose work is done keeps its name and size for its Join. Its ids are not given back
-// one by one, as its registries go with it.
-void LetContentsGo(CPage& page) {
-    page.componentIds.Discard();
-    page.vertexIds.Discard();
-    page.connectionIds.Discard();
-    page.DeleteContents();
-}
-
 // One stretch of the file and what its reading gave.
 struct Stretch {
     long long cut = 0;       // the stretch holds the pages that start from here ...
@@ -276,7 +267,7 @@ class CParallelLoad {
                 CPage& page = *loader.Pages().back();
                 stretch.results.push_back(known != nullptr ? work->Read(page, *known) : nullptr);
                 if (!work->KeepsPages()) {
-                    LetContentsGo(page);
+                    page.LetContentsGo(); // its Join needs only its name and size
                 }
             }
             if (last) {

@@ -146,25 +146,25 @@ class CMetafilesWhileReading : public CPageWork {
 
     std::unique_ptr<Result> Read(CPage& page, const DocumentAttributes& document) override {
         auto made = std::make_unique<PageResult>();
-        PageFile& written = *made->file;
+        PageFile& pageFile = *made->file;
         if (waiting.fetch_add(1) >= kMostWaitingFiles) {
             return made;
         }
-        written.written = true;
-        written.created = written.file.CreateWithoutTarget(folder + "page.emf");
-        if (!written.created) {
-            written.reason = written.file.Reason();
+        pageFile.written = true;
+        pageFile.created = pageFile.file.CreateWithoutTarget(folder + "page.emf");
+        if (!pageFile.created) {
+            pageFile.reason = pageFile.file.Reason();
             return made;
         }
-        written.out.SetHandle(written.file.Handle());
-        written.out.WriteBehind();
+        pageFile.out.SetHandle(pageFile.file.Handle());
+        pageFile.out.WriteBehind();
         try {
             std::array<char, 8> totals =
-                WriteMetafile(page, document.fontsize, document.fontname, written.out);
+                WriteMetafile(page, document.fontsize, document.fontname, pageFile.out);
             // The file is finished on the finisher's thread while this one reads on.
             finisher.HandOver([file = made->file, totals] { FinishPageFile(*file, totals); });
         } catch (const std::bad_alloc&) {
-            written.reason = std::strerror(ENOMEM);
+            pageFile.reason = std::strerror(ENOMEM);
         }
         return made;
     }
